@@ -141,11 +141,13 @@ void CBalloonTip::OnTimer(UINT_PTR nIDEvent) {
     {
       CClientDC dc(this);
       // Above and to the left of the anchor, unless that would put the text out of its room (the
-      // desktop, or the owner's window on a display that shows pop-ups only there).
+      // anchor's monitor, or the owner's window on a display that shows pop-ups only there).
       m_bBodyRight = m_bBodyBelow = false;
       m_nPointerShift = 0;
       GetBalloonRegion(&dc, nullptr, &size);
-      const RECT room = pictavo::user::PopupRoom(::GetWindow(m_hWnd, GW_OWNER));
+      const RECT room =
+          pictavo::user::PopupRoom(::GetWindow(m_hWnd, GW_OWNER),
+                                   RECT{m_ptAnchor.x, m_ptAnchor.y, m_ptAnchor.x + 1, m_ptAnchor.y + 1});
       m_bBodyRight = m_ptAnchor.x - size.cx + 12 < room.left;
       m_bBodyBelow = m_ptAnchor.y - size.cy + 10 < room.top;
       // Right against the edge the body stays whole and its pointer moves towards its corner.

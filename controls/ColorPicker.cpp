@@ -84,7 +84,7 @@ BOOL CColorPickerPopupDlg::OnInitDialog() {
     CRect button, popup;
     m_pButton->GetWindowRect(&button);
     GetWindowRect(&popup);
-    // Placed in the palette's room (the screen, or the button's window on a display that shows
+    // Placed in the palette's room (the button's monitor, or the button's window on a display that shows
     // pop-ups only there), measured from the room's corner.
     const CRect room(pictavo::user::PopupRoom(m_pButton->GetSafeHwnd()));
     button.OffsetRect(-room.left, -room.top);

@@ -12,6 +12,7 @@
 #include "platform/kernel/SectionLock.h"
 #include "platform/mfc/Dc.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 
@@ -56,8 +57,15 @@ CFullScreenPlayerWnd::~CFullScreenPlayerWnd() {
 BOOL CFullScreenPlayerWnd::Create(CWnd* pParent) {
   const CString cls = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, nullptr,
                                           static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), nullptr);
-  return CreateEx(WS_EX_TOOLWINDOW, cls, "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, m_nScreenWidth,
-                  m_nScreenHeight, pParent != nullptr ? pParent->GetSafeHwnd() : nullptr, nullptr);
+  // The whole of the monitor the program's window is on (the primary one without it), not the
+  // desktop that holds every monitor.
+  const HWND from = pParent != nullptr ? pParent->GetSafeHwnd() : nullptr;
+  const RECT screen =
+      (from != nullptr ? pictavo::user::MonitorOfWindow(from) : pictavo::user::PrimaryMonitor()).rect;
+  m_nScreenWidth = screen.right - screen.left;
+  m_nScreenHeight = screen.bottom - screen.top;
+  return CreateEx(WS_EX_TOOLWINDOW, cls, "", WS_POPUP | WS_CLIPCHILDREN, screen.left, screen.top,
+                  m_nScreenWidth, m_nScreenHeight, from, nullptr);
 }
 
 BOOL CFullScreenPlayerWnd::PreCreateWindow(CREATESTRUCT& cs) {

@@ -38,6 +38,8 @@ packages=(
   # a real display for the sdl tests (X headers for its own X calls, a small window manager to
   # run them under), a real browser for the web-album test
   libx11-dev libxext-dev xvfb xauth openbox chromium
+  # the X server's monitors (RandR 1.5) the sdl display asks; xrandr makes the tests' monitors
+  libxrandr-dev x11-xserver-utils
   # xwd: the sdl tests read the X server's screen through it, as a user's screenshot tool does
   x11-apps
   # xdotool: keys typed through the X server's test extension, as a real keyboard delivers them

@@ -12,6 +12,7 @@
 #include "platform/base/RefusedName.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/user/Monitors.h"
 #include "platform/kernel/Library.h"
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Path.h"
@@ -227,7 +228,9 @@ int GrowStaticToText(HWND dialog, int id, const CString& text) {
   constexpr int kMargin = 4;
   RECT window;
   ::GetWindowRect(dialog, &window);
-  const int room = ::GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(window.bottom - window.top);
+  // It grows no taller than the work area of the monitor it is on.
+  const RECT work = pictavo::user::MonitorOfRect(window).work;
+  const int room = static_cast<int>(work.bottom - work.top) - static_cast<int>(window.bottom - window.top);
   const int grow =
       std::min(static_cast<int>(need.bottom + kMargin - (box.bottom - box.top)), std::max(0, room));
   if (grow <= 0) return 0;

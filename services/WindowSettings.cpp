@@ -3,8 +3,6 @@
 #include "services/ARRegistry.h"
 #include "services/SettingsSupport.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char kSection[] = "Settings";
@@ -15,16 +13,6 @@ constexpr int kMinimumShellTreeWidth = 270;
 constexpr int kOffScreen = -10;
 
 }  // namespace
-
-RECT FitToWorkArea(const RECT& window, const RECT& workArea) {
-  const LONG areaWidth = std::max<LONG>(workArea.right - workArea.left, 0);
-  const LONG areaHeight = std::max<LONG>(workArea.bottom - workArea.top, 0);
-  const LONG width = std::clamp<LONG>(window.right - window.left, 0, areaWidth);
-  const LONG height = std::clamp<LONG>(window.bottom - window.top, 0, areaHeight);
-  const LONG left = std::clamp<LONG>(window.left, workArea.left, workArea.right - width);
-  const LONG top = std::clamp<LONG>(window.top, workArea.top, workArea.bottom - height);
-  return RECT{left, top, left + width, top + height};
-}
 
 CWindowSettings::CWindowSettings() {
   SetDefaults();

@@ -4,12 +4,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-// A stored window rectangle placed whole on the work area: a side larger than the area shrinks to
-// it, then the window moves in from any edge it crosses, so a window closed on a monitor since
-// unplugged opens on this one. ({3000,2000 960x720}, {0,0,1280,800}) -> {320,80 960x720};
-// ({10,20 960x720}, same) -> unchanged; ({100,100 2000x1500}, same) -> {0,0 1280x800}.
-RECT FitToWorkArea(const RECT& window, const RECT& workArea);
-
 class CWindowSettings {
  public:
   CWindowSettings();

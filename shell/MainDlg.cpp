@@ -22,6 +22,7 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/user/Accel.h"
+#include "platform/user/Monitors.h"
 #include "render/AlbumPreviewDlg.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
@@ -271,12 +272,11 @@ BOOL CMainDlg::OnInitDialog() {
     WriteLog("Main window post-intialize(7-2) ...");
     if (placement.Width >= 1 && placement.Height >= 1) {
       WriteLog("Main window post-intialize(7-3) ...");
-      // The screen the window was closed on may be gone: it opens whole on this one.
-      RECT workArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-      ::SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0);
+      // The monitor the window was closed on may be gone, or the screen smaller: it opens where
+      // it was only when that lies mostly on a monitor now, else on the primary one.
       const RECT stored{placement.X, placement.Y, placement.X + placement.Width,
                         placement.Y + placement.Height};
-      const RECT placed = FitToWorkArea(stored, workArea);
+      const RECT placed = pictavo::user::StoredPlace(pictavo::user::Monitors(), stored);
       if (!::EqualRect(&placed, &stored))
         WriteLog(
             "The saved window position %d,%d %dx%d lies off the screen; the window opens at %d,%d %dx%d.",

@@ -103,8 +103,10 @@ bool TipWindow::Show(HWND owner, const CString& text, POINT screenPoint) {
   const SIZE textSize = TextSize(text);
   const int width = textSize.cx + 2 * kPadX;
   const int height = textSize.cy + 2 * kPadY;
-  // Kept in its room: the desktop, or the owner's window on a display that shows tips only there.
-  const RECT room = pictavo::user::PopupRoom(GetWindow(m_hwnd, GW_OWNER));
+  // Kept in its room: the pointer's monitor, or the owner's window on a display that shows tips
+  // only there.
+  const RECT room = pictavo::user::PopupRoom(
+      GetWindow(m_hwnd, GW_OWNER), RECT{screenPoint.x, screenPoint.y, screenPoint.x + 1, screenPoint.y + 1});
   int x = std::clamp(static_cast<int>(screenPoint.x), static_cast<int>(room.left),
                      std::max(static_cast<int>(room.left), static_cast<int>(room.right) - width));
   int y = screenPoint.y + kBelowPointer;

@@ -213,9 +213,10 @@ void Show(TooltipState& s, int index, bool tracking) {
   } else if (Balloon(s)) {
     at = POINT{cursor.x - kBalloonRadius - kStem / 2, cursor.y + 2};
   }
-  // Stay in the tip's room (the desktop, or its owner's window on a display that shows tips only
-  // there): a tip that would run off the bottom goes above the anchor.
-  const RECT room = user::PopupRoom(GetWindow(s.hwnd, GW_OWNER));
+  // Stay in the tip's room (the monitor of the point it speaks for, or its owner's window on a
+  // display that shows tips only there): a tip that would run off the bottom goes above the anchor.
+  const RECT room = user::PopupRoom(GetWindow(s.hwnd, GW_OWNER),
+                                    RECT{s.anchor.x, s.anchor.y, s.anchor.x + 1, s.anchor.y + 1});
   if (at.y + size.cy > room.bottom)
     at.y = std::max<LONG>(room.top, s.anchor.y - size.cy - (tracking ? 0 : 2));
   at.x = std::clamp<LONG>(at.x, room.left, std::max<LONG>(room.left, room.right - size.cx));

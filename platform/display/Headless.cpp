@@ -40,6 +40,16 @@ DWORD HeadlessDisplay::IdleWait(user::IdleWait kind) {
   return handler ? handler(kind) : INFINITE;
 }
 
+std::vector<user::Monitor> HeadlessDisplay::Monitors() const {
+  std::lock_guard lock(m_lock);
+  return m_monitors;
+}
+
+void HeadlessDisplay::SetMonitors(std::vector<user::Monitor> monitors) {
+  std::lock_guard lock(m_lock);
+  m_monitors = std::move(monitors);
+}
+
 void HeadlessDisplay::SetIdleHandler(IdleHandler handler) {
   std::lock_guard lock(m_lock);
   m_idle = std::move(handler);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 #include "platform/user/Display.h"
@@ -22,7 +23,13 @@ class HeadlessDisplay final : public user::Display {
   explicit HeadlessDisplay(SIZE desktop);
 
   SIZE DesktopSize() const override { return m_size; }
+  // One monitor, the whole desktop, unless given others (SetMonitors).
+  std::vector<user::Monitor> Monitors() const override;
   DWORD IdleWait(user::IdleWait kind) override;
+
+  // The monitors the desktop has from now on, as a real display tells them (empty: one, the
+  // whole desktop), so the placements on several monitors can be tried without a screen.
+  void SetMonitors(std::vector<user::Monitor> monitors);
 
   // The thread about to block for messages with nothing pending calls `handler` (the input
   // script plays its next step there); its result is how long the thread may block.
@@ -43,8 +50,9 @@ class HeadlessDisplay final : public user::Display {
 
  private:
   const SIZE m_size;
-  std::mutex m_lock;
-  IdleHandler m_idle;  // guarded by m_lock
+  mutable std::mutex m_lock;
+  IdleHandler m_idle;                     // guarded by m_lock
+  std::vector<user::Monitor> m_monitors;  // guarded by m_lock
   std::atomic<int> m_beeps{0};
 };
 

@@ -161,7 +161,7 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     video.reset();
   }
   SDL_Rect bounds{};
-  if (video && (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w < 1 || bounds.h < 1)) {
+  if (video && !DesktopBounds(&bounds)) {
     why = SDL_GetError();
     video.reset();
   }
@@ -202,6 +202,7 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     display->m_frameWatch = std::make_unique<x11::FrameWatch>();
   }
   display->m_x11 = std::strcmp(driver, "x11") == 0;
+  display->WatchMonitors();
   return display;
 }
 
@@ -611,6 +612,7 @@ void SdlDisplay::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   FollowScreenSize(nullptr);
+  FollowMonitors();
   FollowFrames();
   // A captured pointer moved, or its button was let go, outside our windows.
   POINT point{};
@@ -688,7 +690,7 @@ void SdlDisplay::FollowScreenSize(const SDL_Event* event) {
     if (!m_screenWatch->Changed(&size)) return;
   } else {
     SDL_Rect bounds{};
-    if (!event || SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return;
+    if (!event || !DesktopBounds(&bounds)) return;
     size = SIZE{bounds.w, bounds.h};
   }
   if (size.cx == m_width.load() && size.cy == m_height.load()) return;

@@ -1,7 +1,8 @@
 // The sdl display: every visible top-level window (menus, drop-downs, tips and pop-ups included)
 // is a borderless native window at its desktop position showing the pixels of its surface, and
-// the user's mouse and keyboard come back as input (Inject*). Desktop coordinates are those of
-// SDL's first display, whose size is the desktop's. On a Wayland desktop, where a client places
+// the user's mouse and keyboard come back as input (Inject*). The desktop is the rectangle that
+// holds all of SDL's displays (on X the server's screen); its monitors are the server's RandR
+// monitors on X, SDL's displays elsewhere. On a Wayland desktop, where a client places
 // no window, menus, drop-down lists and tips are drawn inside the native window of the window
 // they belong to instead (SdlInsets.cpp).
 //
@@ -37,6 +38,7 @@ namespace pictavo::display {
 namespace x11 {
 class ScreenSizeWatch;
 class FrameWatch;
+class MonitorWatch;
 }  // namespace x11
 namespace wayland {
 class KeyboardLayout;
@@ -52,6 +54,8 @@ class SdlDisplay final : public user::Display {
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
   SIZE DesktopSize() const override { return SIZE{m_width.load(), m_height.load()}; }
+  // On X the server's RandR monitors, elsewhere SDL's displays (SdlMonitors.cpp).
+  std::vector<user::Monitor> Monitors() const override;
   void WindowDestroyed(HWND hwnd) override;
   void WindowMoved(HWND hwnd, const RECT& rect) override;
   void WindowShown(HWND hwnd, bool visible) override;
@@ -148,6 +152,10 @@ class SdlDisplay final : public user::Display {
   void FollowPlace(Native& native, POINT place);
   // On X: the windows a window manager framed follow their frames' moves.
   void FollowFrames();
+  // The monitors are watched from the start, and the windows told when they change
+  // (SdlMonitors.cpp).
+  void WatchMonitors();
+  void FollowMonitors();
 
   std::unique_ptr<media::SdlSubsystem> m_video;
   const std::thread::id m_thread;
@@ -156,8 +164,10 @@ class SdlDisplay final : public user::Display {
   std::unique_ptr<x11::ScreenSizeWatch> m_screenWatch;  // on X: the screen's size as it changes
   std::unique_ptr<x11::FrameWatch> m_frameWatch;        // on X: the frames a window manager moves
   const POINT m_origin;                                 // the desktop's (0, 0) in SDL's global coordinates
+  std::unique_ptr<x11::MonitorWatch> m_monitorWatch;    // on X: the server's monitors
+  std::vector<user::Monitor> m_sdlMonitors;             // SDL's displays as last seen; guarded by m_lock
 
-  std::mutex m_lock;
+  mutable std::mutex m_lock;
   std::vector<std::function<void()>> m_pending;  // guarded by m_lock
   IdleHandler m_idle;                            // guarded by m_lock
 

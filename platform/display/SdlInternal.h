@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/SdlDisplay.h"
+#include "platform/display/XMonitors.h"
 #include "platform/display/XServer.h"
 
 namespace pictavo::display {
@@ -64,6 +65,10 @@ Uint32 WaylandKind(Uint32 kind);
 // Whether the window is one of the kinds made a pop-up menu or a tooltip (no focus, no task-bar
 // entry): menus, drop-down lists, tips and the pop-ups that never take the focus.
 bool IsPopupKind(HWND hwnd, bool shaped);
+
+// The rectangle holding all of SDL's displays, in SDL's global coordinates: the desktop. False
+// when SDL tells none (SdlMonitors.cpp).
+bool DesktopBounds(SDL_Rect* bounds);
 
 // The program's button for an SDL mouse button.
 user::MouseButton ButtonOf(Uint8 button);

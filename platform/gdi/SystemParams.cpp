@@ -6,11 +6,13 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/WorkArea.h"
 
 namespace {
 
 std::mutex g_lock;
 std::function<SIZE()> g_desktopSize;  // guarded by g_lock
+std::function<RECT()> g_workArea;     // guarded by g_lock
 NONCLIENTMETRICSA g_metrics{};        // guarded by g_lock
 bool g_metricsSet = false;            // guarded by g_lock
 
@@ -54,6 +56,11 @@ namespace pictavo::gdi {
 void SetDesktopSizeProvider(std::function<SIZE()> provider) {
   std::lock_guard lock(g_lock);
   g_desktopSize = std::move(provider);
+}
+
+void SetWorkAreaProvider(std::function<RECT()> provider) {
+  std::lock_guard lock(g_lock);
+  g_workArea = std::move(provider);
 }
 
 SIZE DesktopSize() {
@@ -127,8 +134,17 @@ BOOL SystemParametersInfoA(UINT action, UINT param, PVOID data, UINT) {
     }
     case SPI_GETWORKAREA: {
       if (!data) break;
-      SIZE size = pictavo::gdi::DesktopSize();
-      *static_cast<RECT*>(data) = RECT{0, 0, size.cx, size.cy};
+      std::function<RECT()> provider;
+      {
+        std::lock_guard lock(g_lock);
+        provider = g_workArea;
+      }
+      RECT work = provider ? provider() : RECT{};
+      if (work.left >= work.right || work.top >= work.bottom) {
+        const SIZE size = pictavo::gdi::DesktopSize();
+        work = RECT{0, 0, size.cx, size.cy};
+      }
+      *static_cast<RECT*>(data) = work;
       return TRUE;
     }
     case SPI_GETMENUANIMATION:

@@ -10,6 +10,7 @@
 #include "platform/mfc/WndMessageMap.h"
 #include "platform/res/Resources.h"
 #include "platform/user/Accel.h"
+#include "platform/user/Monitors.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
@@ -503,8 +504,8 @@ void CDockContext::StartDrag(CPoint pt) {
     const CPoint held = at + grab;
     if (floating.cx > 0 && grab.x >= floating.cx) at.x = held.x - (floating.cx - 1);
     if (floating.cy > 0 && grab.y >= floating.cy) at.y = held.y - (floating.cy - 1);
-    RECT work{};
-    if (::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) at.y = std::max<LONG>(at.y, work.top);
+    // Above the work area of the monitor it lands on, the caption could not be taken again.
+    at.y = std::max<LONG>(at.y, pictavo::user::MonitorOfPoint(held).work.top);
     m_pDockSite->FloatControlBar(bar, at);
   }
 }

@@ -5,6 +5,7 @@
 #include "platform/mfc/ThreadState.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/user/Monitors.h"
 
 DWORD CWnd::GetStyle() const {
   return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE));
@@ -152,8 +153,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
       const DWORD centerStyle = static_cast<DWORD>(::GetWindowLong(center, GWL_STYLE));
       if (!(centerStyle & WS_VISIBLE) || (centerStyle & WS_MINIMIZE)) center = nullptr;
     }
-    const SIZE desktop = pictavo::gdi::DesktopSize();
-    area = RECT{0, 0, desktop.cx, desktop.cy};
+    // On the owner's monitor (the primary's without one), wholly inside its work area.
+    const pictavo::user::Monitor monitor =
+        center ? pictavo::user::MonitorOfWindow(center) : pictavo::user::PrimaryMonitor();
+    area = monitor.work;
     if (center)
       ::GetWindowRect(center, &around);
     else

@@ -151,7 +151,7 @@ void Drop(HWND hwnd, const std::shared_ptr<ComboState>& state, bool byMouse) {
   int height = std::max(minimum, std::min(s.listHeight, items + 2 * kBorder));
   // Below the combo box, else above it; where neither side has the room, on the roomier side
   // and shortened to it (the list scrolls).
-  const RECT room = PopupRoom(hwnd);
+  const RECT room = PopupRoom(hwnd, combo);
   const int below = static_cast<int>(room.bottom - combo.bottom);
   const int above = static_cast<int>(combo.top - room.top);
   int y = combo.bottom;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Display.h"
@@ -89,7 +90,8 @@ void ClampToMinMax(HWND hwnd, WINDOWPOS* pos) {
   info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  // Only a maximized window's frame lies off the screen; any other window fits on it.
+  // Only a maximized window's frame lies off the screen; any other window fits on the desktop
+  // (it may be dragged across monitors).
   SIZE most = desktop;
   if (FactsOf(hwnd).style & WS_MAXIMIZE) {
     const RECT maximized = MaximizedWindowRect(hwnd);
@@ -120,17 +122,10 @@ void KeepOnScreen(HWND hwnd) {
   }
   RECT r{};
   GetWindowRect(hwnd, &r);
-  const SIZE desktop = DesktopSize();
-  int width = r.right - r.left;
-  int height = r.bottom - r.top;
-  if (f.style & WS_THICKFRAME) {
-    width = std::min<int>(width, desktop.cx);
-    height = std::min<int>(height, desktop.cy);
-  }
-  const int x = std::max(0, std::min<int>(r.left, desktop.cx - width));
-  const int y = std::max(0, std::min<int>(r.top, desktop.cy - height));
-  if (x != r.left || y != r.top || width != r.right - r.left || height != r.bottom - r.top)
-    SetWindowPos(hwnd, nullptr, x, y, width, height, kQuiet);
+  // On the monitor that holds most of it now: its own may be gone.
+  const RECT kept = KeptInside(r, MonitorOfRect(r).work, (f.style & WS_THICKFRAME) != 0);
+  if (!EqualRect(&kept, &r))
+    SetWindowPos(hwnd, nullptr, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top, kQuiet);
 }
 
 namespace {

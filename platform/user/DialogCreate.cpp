@@ -12,6 +12,7 @@
 #include "platform/user/Dialog.h"
 #include "platform/user/DialogInternal.h"
 #include "platform/user/Menu.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
@@ -57,11 +58,19 @@ RECT PlaceDialog(const res::DialogTemplate& t, DWORD style, DWORD exStyle, bool 
   RECT origin = gdi::MapDialogUnits(RECT{t.x, t.y, t.x, t.y});
   POINT at{origin.left, origin.top};
   const bool child = (style & WS_CHILD) != 0;
-  if (!child && parentOrOwner && !(t.style & DS_ABSALIGN)) ClientToScreen(parentOrOwner, &at);
-  if (!child && (t.style & DS_CENTER)) {
-    const SIZE desktop = gdi::DesktopSize();
-    at.x = (desktop.cx - width) / 2;
-    at.y = (desktop.cy - height) / 2;
+  if (child) return RECT{at.x, at.y, at.x + width, at.y + height};
+  // A dialog with an owner is placed from the owner's client area; one without is placed from
+  // the primary monitor's corner (the desktop's origin need not be on any monitor), and a
+  // centred one on its owner's monitor (the primary's without one).
+  const Monitor monitor = parentOrOwner ? MonitorOfWindow(parentOrOwner) : PrimaryMonitor();
+  if (t.style & DS_CENTER) return CentredIn(SIZE{width, height}, monitor.work, monitor.work);
+  if (!(t.style & DS_ABSALIGN)) {
+    if (parentOrOwner) {
+      ClientToScreen(parentOrOwner, &at);
+    } else {
+      at.x += monitor.rect.left;
+      at.y += monitor.rect.top;
+    }
   }
   return RECT{at.x, at.y, at.x + width, at.y + height};
 }

@@ -14,6 +14,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/ModalLoop.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
@@ -58,14 +59,10 @@ void SetDefaultId(HWND dialog, DialogState& state, UINT id) {
 void KeepOnDesktop(HWND dialog) {
   RECT r{};
   if (!GetWindowRect(dialog, &r) || (GetWindowLong(dialog, GWL_STYLE) & WS_CHILD)) return;
-  const SIZE desktop = gdi::DesktopSize();
-  int x = r.left, y = r.top;
-  if (r.right > desktop.cx) x -= r.right - desktop.cx;
-  if (r.bottom > desktop.cy) y -= r.bottom - desktop.cy;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x != r.left || y != r.top)
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Inside the work area of the monitor holding most of it, wholly where it fits.
+  const RECT kept = KeptInside(r, MonitorOfRect(r).work, false);
+  if (kept.left != r.left || kept.top != r.top)
+    SetWindowPos(dialog, nullptr, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

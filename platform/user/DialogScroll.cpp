@@ -9,6 +9,7 @@
 #include "platform/user/DialogInternal.h"
 #include "platform/user/DialogScroll.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
@@ -141,7 +142,9 @@ void FitToDesktop(HWND dialog) {
   RECT client{};
   GetWindowRect(dialog, &window);
   GetClientRect(dialog, &client);
-  const SIZE desktop = detail::DesktopSize();
+  // The room is the work area of the monitor the dialog is on.
+  const RECT work = MonitorOfRect(window).work;
+  const SIZE desktop{work.right - work.left, work.bottom - work.top};
   const int barX = GetSystemMetrics(SM_CXVSCROLL);
   const int barY = GetSystemMetrics(SM_CYHSCROLL);
   const int frameX = (window.right - window.left) - client.right - ((style & WS_VSCROLL) ? barX : 0);
@@ -160,8 +163,8 @@ void FitToDesktop(HWND dialog) {
   state->contents = SIZE{};
   const int width = std::min<int>(contents.cx + frameX + (vertical ? barX : 0), desktop.cx);
   const int height = std::min<int>(contents.cy + frameY + (horizontal ? barY : 0), desktop.cy);
-  const int x = std::max(0, std::min<int>(window.left, desktop.cx - width));
-  const int y = std::max(0, std::min<int>(window.top, desktop.cy - height));
+  const int x = std::max<int>(work.left, std::min<int>(window.left, work.right - width));
+  const int y = std::max<int>(work.top, std::min<int>(window.top, work.bottom - height));
   ShowScrollBar(dialog, SB_VERT, vertical);
   ShowScrollBar(dialog, SB_HORZ, horizontal);
   SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -6,9 +6,12 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/WorkArea.h"
 #include "platform/user/Message.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
 #include "platform/user/WindowTable.h"
 
 namespace pictavo::user::detail {
@@ -74,16 +77,23 @@ void SetDisplay(std::shared_ptr<Display> display) {
       return SIZE{1280, 800};
     });
   }
+  // As on every desktop: the work area is the primary monitor's.
+  gdi::SetWorkAreaProvider([] { return PrimaryMonitor().work; });
   detail::TakeDesktopSize();
 }
 
 RECT PopupRoom(HWND owner) {
+  RECT item{};
+  if (!owner || !GetWindowRect(owner, &item)) return PrimaryMonitor().rect;
+  return PopupRoom(owner, item);
+}
+
+RECT PopupRoom(HWND owner, const RECT& item) {
   RECT room{};
   if (auto display = detail::CurrentDisplay(); display && owner && display->PopupRoom(owner, &room) &&
                                                room.left < room.right && room.top < room.bottom)
     return room;
-  const SIZE desktop = detail::DesktopSize();
-  return RECT{0, 0, desktop.cx, desktop.cy};
+  return MonitorOfRect(item).rect;
 }
 
 void DesktopSizeChanged() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
+#include "platform/user/Monitors.h"
 
 namespace pictavo::gdi {
 class Surface;
@@ -30,8 +31,11 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // The desktop's size in pixels: the screen metrics and the work area.
+  // The desktop's size in pixels: the screen metrics, and the reach of every monitor.
   virtual SIZE DesktopSize() const = 0;
+  // The monitors as they are now, in desktop coordinates, each with its work area; asked at
+  // every placement (Monitors.h tidies the answer). Empty: the desktop is one monitor. Any thread.
+  virtual std::vector<Monitor> Monitors() const { return {}; }
 
   virtual void WindowCreated(HWND hwnd) {}
   virtual void WindowDestroyed(HWND hwnd) {}
@@ -85,10 +89,13 @@ std::shared_ptr<Display> GetDisplay();
 // (WM_DISPLAYCHANGE), whose default processing keeps it on the screen. Any thread.
 void DesktopSizeChanged();
 // The room a pop-up owned by `owner` (a menu, a drop-down list, a tip) has to show whole, in
-// desktop coordinates: the desktop, or the owner's window where the display shows pop-ups only
-// inside it. Every pop-up places itself in it, flipping and shortening as at a screen's edge.
-// Any thread.
+// desktop coordinates: the monitor holding most of the owner, or the owner's window where the
+// display shows pop-ups only inside it. Every pop-up places itself in it, flipping and
+// shortening as at a screen's edge. Any thread.
 RECT PopupRoom(HWND owner);
+// The same for a pop-up that opens at `item` (the menu item, the point clicked, the control it
+// drops from; desktop coordinates): the monitor that holds most of the item.
+RECT PopupRoom(HWND owner, const RECT& item);
 
 // What a display composes. Any thread.
 struct TopLevelWindow {

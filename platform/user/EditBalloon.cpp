@@ -10,6 +10,7 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Message.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Timer.h"
 #include "platform/user/Window.h"
@@ -140,12 +141,13 @@ void ShowEditBalloon(HWND edit, const std::string& text) {
   RECT at{};
   GetWindowRect(edit, &at);
   // Under the edit, from its left edge, where it hides nothing the user is typing; kept whole
-  // on the desktop, above the edit when there is no room below it.
+  // on the edit's monitor, above the edit when there is no room below it.
   const int width = size.cx + 2 * kPadding, height = size.cy + 2 * kPadding;
-  const int desktopWidth = GetSystemMetrics(SM_CXSCREEN), desktopHeight = GetSystemMetrics(SM_CYSCREEN);
-  const int x = std::max(0, std::min<int>(at.left, desktopWidth - width));
-  const int y = at.bottom + 2 + height <= desktopHeight ? at.bottom + 2
-                                                        : std::max(0, static_cast<int>(at.top) - 2 - height);
+  const RECT room = MonitorOfRect(at).rect;
+  const int x = std::max<int>(room.left, std::min<int>(at.left, room.right - width));
+  const int y = at.bottom + 2 + height <= room.bottom
+                    ? at.bottom + 2
+                    : std::max<int>(room.top, static_cast<int>(at.top) - 2 - height);
   SetWindowPos(b.window, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
   ShowWindow(b.window, SW_SHOWNOACTIVATE);
   InvalidateRect(b.window, nullptr, TRUE);

@@ -243,7 +243,8 @@ class Tracker {
     const bool vertical = (m_flags & TPM_VERTICAL) != 0;
     const int flipX = exclude && !vertical ? exclude->left : x;
     const int flipY = exclude && vertical ? exclude->top : y;
-    const RECT room = PopupRoom(m_owner);
+    // The monitor of the point the menu opens at (of the rectangle it keeps clear, if any).
+    const RECT room = PopupRoom(m_owner, exclude ? *exclude : RECT{x, y, x + 1, y + 1});
     RECT r = KeepInRoom(room, at, size, flipX, flipY);
     if (exclude && Overlap(r, *exclude)) {
       if (vertical) {
@@ -291,7 +292,8 @@ class Tracker {
       return ShowLevel(
           std::move(level),
           [&](SIZE size) {
-            return KeepInRoom(PopupRoom(m_owner), POINT{item.left, item.bottom}, size, item.right, item.top);
+            return KeepInRoom(PopupRoom(m_owner, item), POINT{item.left, item.bottom}, size, item.right,
+                              item.top);
           },
           selectFirst);
     }
@@ -301,7 +303,8 @@ class Tracker {
     return ShowLevel(
         std::move(level),
         [&](SIZE size) {
-          return KeepInRoom(PopupRoom(m_owner),
+          // On the monitor of the item it opens from.
+          return KeepInRoom(PopupRoom(m_owner, item),
                             POINT{from.screen.right - kSubmenuOverlap, item.top - kPopupFrame}, size,
                             from.screen.left + kSubmenuOverlap, item.bottom + kPopupFrame);
         },

@@ -16,6 +16,7 @@
 #include "platform/user/DialogInternal.h"
 #include "platform/user/Input.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
@@ -186,7 +187,10 @@ SIZE MeasureText(HWND dialog, const std::string& text, int maxWidth) {
 }
 
 void Layout(HWND dialog, const Box& box) {
-  const SIZE desktop = gdi::DesktopSize();
+  // On the owner's monitor (the primary's without a visible one), wholly inside its work area.
+  const bool owned = box.owner && IsWindowVisible(box.owner) && !IsIconic(box.owner);
+  const Monitor monitor = owned ? MonitorOfWindow(box.owner) : PrimaryMonitor();
+  const SIZE desktop{monitor.work.right - monitor.work.left, monitor.work.bottom - monitor.work.top};
   HWND label = GetDlgItem(dialog, kMessageBoxTextId);
   std::string text(static_cast<size_t>(std::max(GetWindowTextLength(label), 0)) + 1, '\0');
   text.resize(static_cast<size_t>(GetWindowText(label, text.data(), static_cast<int>(text.size()))));
@@ -216,13 +220,11 @@ void Layout(HWND dialog, const Box& box) {
                      static_cast<DWORD>(GetWindowLong(dialog, GWL_EXSTYLE)));
   const int frameWidth = frame.right - frame.left;
   const int frameHeight = frame.bottom - frame.top;
-  RECT around{0, 0, desktop.cx, desktop.cy};
-  if (box.owner && IsWindowVisible(box.owner) && !IsIconic(box.owner)) GetWindowRect(box.owner, &around);
-  int left = around.left + (around.right - around.left - frameWidth) / 2;
-  int top = around.top + (around.bottom - around.top - frameHeight) / 2;
-  left = std::clamp<int>(left, 0, std::max<int>(0, desktop.cx - frameWidth));
-  top = std::clamp<int>(top, 0, std::max<int>(0, desktop.cy - frameHeight));
-  SetWindowPos(dialog, nullptr, left, top, frameWidth, frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT around = monitor.work;
+  if (owned) GetWindowRect(box.owner, &around);
+  const RECT placed = CentredIn(SIZE{frameWidth, frameHeight}, around, monitor.work);
+  SetWindowPos(dialog, nullptr, placed.left, placed.top, frameWidth, frameHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

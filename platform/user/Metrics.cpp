@@ -96,9 +96,10 @@ int GetSystemMetrics(int index) {
     case SM_CXDRAG:
     case SM_CYDRAG:
       return 4;
+    case SM_CMONITORS:
+      return static_cast<int>(pictavo::user::Monitors().size());
     case SM_MOUSEPRESENT:
     case SM_MOUSEWHEELPRESENT:
-    case SM_CMONITORS:
     case SM_SAMEDISPLAYFORMAT:
       return 1;
     case SM_CMOUSEBUTTONS:

@@ -17,6 +17,7 @@
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/WindowPos.h"
@@ -25,7 +26,8 @@
 namespace pictavo::user::detail {
 namespace {
 
-// Where the next top-level window at CW_USEDEFAULT goes: a cascade from the desktop's corner.
+// Where the next top-level window at CW_USEDEFAULT goes: a cascade from the corner of the
+// primary monitor's work area.
 int g_cascade = 0;  // guarded by UserLock()
 
 void PlaceDefault(bool child, int& x, int& y, int& cx, int& cy) {
@@ -34,15 +36,16 @@ void PlaceDefault(bool child, int& x, int& y, int& cx, int& cy) {
     if (cx == CW_USEDEFAULT) cx = cy = 0;
     return;
   }
-  const SIZE desktop = DesktopSize();
+  if (x != CW_USEDEFAULT && cx != CW_USEDEFAULT) return;
+  const RECT work = PrimaryMonitor().work;
   if (x == CW_USEDEFAULT) {
     const int step = (g_cascade++ % 8) * 26;
-    x = 26 + step;
-    y = 26 + step;
+    x = work.left + 26 + step;
+    y = work.top + 26 + step;
   }
   if (cx == CW_USEDEFAULT) {
-    cx = desktop.cx * 3 / 4;
-    cy = desktop.cy * 3 / 4;
+    cx = (work.right - work.left) * 3 / 4;
+    cy = (work.bottom - work.top) * 3 / 4;
   }
 }
 

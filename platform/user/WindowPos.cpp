@@ -270,7 +270,9 @@ BOOL SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
 }
 
 RECT MaximizedRect(HWND hwnd) {
-  const SIZE desktop = DesktopSize();
+  // The work area of the monitor holding most of the window: the panels stay in sight, and no
+  // part lies on another monitor or where none is.
+  const RECT work = MonitorOfWindow(hwnd).work;
   DWORD style = 0;
   DWORD exStyle = 0;
   {
@@ -280,13 +282,12 @@ RECT MaximizedRect(HWND hwnd) {
       exStyle = w->exStyle;
     }
   }
-  // The frame lies just outside the desktop, so the caption and client fill it.
-  RECT frame{0, 0, desktop.cx, desktop.cy};
-  const RECT client = DefaultClientRect(style, exStyle, frame, false);
-  const int border = client.left - frame.left;
+  // The frame lies just outside the work area, so the caption and client fill it.
+  const RECT client = DefaultClientRect(style, exStyle, work, false);
+  const int border = client.left - work.left;
   MINMAXINFO info{};
-  info.ptMaxSize = POINT{desktop.cx + 2 * border, desktop.cy + 2 * border};
-  info.ptMaxPosition = POINT{-border, -border};
+  info.ptMaxSize = POINT{work.right - work.left + 2 * border, work.bottom - work.top + 2 * border};
+  info.ptMaxPosition = POINT{work.left - border, work.top - border};
   info.ptMaxTrackSize = POINT{info.ptMaxSize.x, info.ptMaxSize.y};
   SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,

@@ -8,8 +8,10 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "platform/base/Geometry.h"
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/display/Display.h"
+#include "platform/display/Headless.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/MMTimer.h"
 #include "platform/kernel/Wait.h"
@@ -255,6 +257,37 @@ TEST_F(FullScreenPlayerTest, TheContextMenuPlaysPausesStepsAndStops) {
   Pump();
   EXPECT_TRUE(Closed());
   EXPECT_EQ(WaitForSingleObject(m_stop, 0), WAIT_OBJECT_0);
+}
+
+// On a desktop of two monitors the player fills the monitor of the window it is opened from, not
+// the desktop that holds both (nor the strip below the smaller one that no monitor shows).
+TEST_F(FullScreenPlayerTest, FillsTheMonitorOfTheWindowItOpensFrom) {
+  AddSlides(1);
+  pictavo::display::HeadlessDisplay* headless = pictavo::display::Headless();
+  ASSERT_NE(headless, nullptr);
+  const SIZE desktop = headless->DesktopSize();
+  const RECT left{0, 0, desktop.cx / 2, desktop.cy - 100}, right{desktop.cx / 2, 0, desktop.cx, desktop.cy};
+  headless->SetMonitors({{left, left, false}, {right, right, true}});
+  struct Case {
+    const char* what;
+    POINT host;
+    RECT filled;
+  };
+  const Case kCases[] = {
+      {"from the left monitor", {20, 20}, left},
+      {"from the right one", {static_cast<int>(right.left) + 40, 20}, right},
+  };
+  for (const Case& c : kCases) {
+    SetWindowPos(m_host, nullptr, c.host.x, c.host.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Open(0);
+    RECT shown{};
+    GetWindowRect(m_player->m_hWnd, &shown);
+    EXPECT_TRUE(EqualRect(&shown, &c.filled))
+        << c.what << ": " << shown.left << "," << shown.top << " " << shown.right << "," << shown.bottom;
+    m_player->DestroyWindow();
+    ASSERT_TRUE(Closed());
+  }
+  headless->SetMonitors({});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/base/Archive.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WndMessageMap.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Timer.h"
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/bars/PlxTrackMouse.h"
@@ -526,7 +527,9 @@ void CPlxDropDownFrame::RecalcLayout(BOOL) {
   CSize size = m_wndToolBar.CalcSize(parentHorz);
   size.cx += 6;
   size.cy += 6;
-  const int cxScreen = ::GetSystemMetrics(SM_CXFULLSCREEN), cyScreen = ::GetSystemMetrics(SM_CYFULLSCREEN);
+  // Inside the work area of the monitor it drops on.
+  const RECT work = pictavo::user::MonitorOfPoint(POINT{m_x, m_y}).work;
+  const int cxScreen = work.right, cyScreen = work.bottom;
   if (m_x + size.cx > cxScreen) {
     if (parentBar != nullptr && !parentHorz) {
       CRect rectBar;
@@ -540,8 +543,8 @@ void CPlxDropDownFrame::RecalcLayout(BOOL) {
     m_y -= size.cy;
     if (m_pParentButton != nullptr)
       m_y -= m_pParentButton->m_rect.Height() + 4;  // above the button
-    else if (m_y < 0)
-      m_y = 0;
+    else if (m_y < work.top)
+      m_y = work.top;
   }
   SetWindowPos(nullptr, m_x, m_y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -6,6 +6,7 @@
 #include "platform/mfc/MdiFrameWnd.h"
 #include "platform/mfc/WndMessageMap.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Timer.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxMenuBar.h"
@@ -348,9 +349,10 @@ void CPlxMenuBar::SetDragHook(BOOL bSet) {
 void CPlxMenuBar::OnDragRelease() {
   CPlxMenuBar* bar = m_pHookedMenuBar;
   if (bar == nullptr || bar->m_pDockContext == nullptr || !bar->m_pDockContext->m_bDragging) return;
-  // One work area here: the display's, whichever corner the bar is at.
-  CRect work;
-  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  // The work area of the monitor the bar was let go on.
+  POINT at{};
+  ::GetCursorPos(&at);
+  const CRect work(pictavo::user::MonitorOfPoint(at).work);
   bar->m_pDockContext->m_rectDragVert.top = work.top;
   bar->m_pDockContext->m_rectDragHorz.left = work.left;
   ::UnhookWindowsHookEx(m_hDragHook);

@@ -6,6 +6,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/bars/PlxToolBar.h"
@@ -211,11 +212,10 @@ void CPlxMiniDockFrameWnd::OnRollTimer() {
 void CPlxMiniDockFrameWnd::KeepCaptionOnScreen() {
   CPlxSizingControlBar* bar = GetSizingBar();
   if (bar == nullptr || !bar->IsFloating()) return;
-  // One work area: the display has no monitors of its own to ask.
-  CRect work;
-  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   CRect window;
   GetWindowRect(&window);
+  // The work area of the monitor the frame is on.
+  const CRect work(pictavo::user::MonitorOfRect(window).work);
   const int top = CaptionOnScreenTop(window, work);
   if (top == window.top) return;
   g_bRepositioning = true;

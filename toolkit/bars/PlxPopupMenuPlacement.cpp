@@ -5,6 +5,7 @@
 #include "platform/comctl/Tooltip.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxVisualManager.h"
@@ -113,7 +114,8 @@ void CPlxPopupMenu::RecalcLayout(BOOL) {
   const int border = manager->GetPopupMenuBorderSize();
 
   PlxPopupPlacement p;
-  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &p.rectWork, 0);
+  // The work area of the monitor the menu opens on.
+  p.rectWork = pictavo::user::MonitorOfPoint(m_ptLocation).work;
   p.ptLocation = m_ptLocation;
   p.ptRequested = m_ptRequested;
   p.bRTL = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;

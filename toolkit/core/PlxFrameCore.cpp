@@ -6,6 +6,7 @@
 #include "platform/mfc/DockState.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/WindowPos.h"
 #include "toolkit/bars/PlxMiniDockFrameWnd.h"
 #include "toolkit/bars/PlxToolBar.h"
@@ -42,8 +43,8 @@ CFrameWnd* TopFrameOf(CWnd* pBar) {
   return frame;
 }
 
+// The primary monitor's work area, from which window placements count.
 CRect WorkArea() {
-  // One monitor here: the work area of the display.
   CRect work;
   ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   return work;
@@ -51,14 +52,13 @@ CRect WorkArea() {
 
 constexpr int kMinFloatingReach = 48;  // a caption's worth of a floating frame, at the least
 
-// A floating frame's stored corner moved so that a frame of `size` lies in the work area (its
-// top left corner when it is larger): a bar saved on a larger or a second screen comes back
-// where the user can reach it, and is saved there.
+// A floating frame's stored corner moved so that a frame of `size` lies in the work area of the
+// monitor it is mostly on (its top left corner when it is larger), or on the primary one when
+// its monitor is gone: a bar saved on a larger or a second screen comes back where the user can
+// reach it, and is saved there.
 CPoint InsideWorkArea(CPoint corner, CSize size) {
-  const CRect work = WorkArea();
-  corner.x = std::max(work.left, std::min(corner.x, work.right - size.cx));
-  corner.y = std::max(work.top, std::min(corner.y, work.bottom - size.cy));
-  return corner;
+  const RECT placed = pictavo::user::StoredPlace(pictavo::user::Monitors(), CRect(corner, size));
+  return CPoint(placed.left, placed.top);
 }
 
 }  // namespace
@@ -90,17 +90,17 @@ void CPlxFrameCore::RestorePosition(CREATESTRUCT& cs) {
         pending != SW_SHOWMINNOACTIVE)
       app->m_nCmdShow = showCmd;
   }
-  // Wholly off the work area, the program's own place holds; otherwise the stored window comes in
-  // whole, no larger than the work area (saved on a larger or a second screen).
-  const CRect work = WorkArea();
+  // Wholly off every monitor (saved on one that is gone), the program's own place holds;
+  // otherwise the stored window comes in whole on the monitor holding most of it, no larger than
+  // its work area.
+  const pictavo::user::Monitor holding = pictavo::user::MonitorOfRect(rect);
   CRect visible;
-  if (!visible.IntersectRect(rect, work)) return;
-  cs.cx = std::min(rect.Width(), work.Width());
-  cs.cy = std::min(rect.Height(), work.Height());
-  cs.x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left),
-                    static_cast<int>(work.right) - cs.cx);
-  cs.y = std::clamp(static_cast<int>(rect.top), static_cast<int>(work.top),
-                    static_cast<int>(work.bottom) - cs.cy);
+  if (!visible.IntersectRect(rect, &holding.rect)) return;
+  const RECT placed = pictavo::user::KeptInside(rect, holding.work, true);
+  cs.x = placed.left;
+  cs.y = placed.top;
+  cs.cx = placed.right - placed.left;
+  cs.cy = placed.bottom - placed.top;
 }
 
 void CPlxFrameCore::OnLoadFrame() {
@@ -238,9 +238,10 @@ CPlxToolBar* CPlxFrameCore::CreateNewToolBar(LPCTSTR lpszName) {
   bar->SetWindowText(lpszName != nullptr ? lpszName : "");
   bar->SetBarStyle(bar->GetBarStyle() | kUserBarStyleAdd);
   bar->EnableDocking(CBRS_ALIGN_ANY);
-  m_pFrame->FloatControlBar(
-      bar, CPoint(GetSystemMetrics(SM_CXFULLSCREEN) / 2, GetSystemMetrics(SM_CYFULLSCREEN) / 2),
-      CBRS_ALIGN_TOP);
+  // In the middle of the frame's monitor.
+  const RECT work = pictavo::user::MonitorOfWindow(m_pFrame->GetSafeHwnd()).work;
+  m_pFrame->FloatControlBar(bar, CPoint((work.left + work.right) / 2, (work.top + work.bottom) / 2),
+                            CBRS_ALIGN_TOP);
   m_pFrame->RecalcLayout(TRUE);
   m_listUserDefinedToolbars.AddTail(bar);
   return bar;

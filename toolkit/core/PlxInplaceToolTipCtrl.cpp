@@ -1,5 +1,7 @@
 #include "toolkit/core/PlxInplaceToolTipCtrl.h"
 
+#include "platform/user/Monitors.h"
+
 IMPLEMENT_DYNAMIC(CPlxInplaceToolTipCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CPlxInplaceToolTipCtrl, CWnd)
@@ -42,8 +44,8 @@ void CPlxInplaceToolTipCtrl::Track(CRect rect, const CString& strText) {
     rect.left = rect.right - width;
   else
     rect.right = rect.left + width;
-  CRect work;
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  // Inside the work area of the monitor of the item it shows.
+  const CRect work(pictavo::user::MonitorOfRect(rect).work);
   if (rect.Width() > work.Width()) {
     rect.left = work.left;
     rect.right = work.right;

@@ -8,6 +8,7 @@
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/user/Monitors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
 #include "toolkit/bars/PlxToolBar.h"
@@ -164,9 +165,8 @@ BOOL CPlxVisualManager::DrawRebarBackground(CDC* pDC, CControlBar* pBar, CRect r
     pDC->FillRect(rect, &g_plxGlobalData.brBarFace);
     return TRUE;
   }
-  // One desktop: the work area of the nearest monitor is the work area.
-  CRect work;
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  // The work area of the bar's monitor.
+  CRect work(pictavo::user::MonitorOfWindow(pBar->GetSafeHwnd()).work);
   pBar->ScreenToClient(work);
   rect.right = std::max(rect.right, work.right);
   rect.bottom = std::max(rect.bottom, work.bottom);
