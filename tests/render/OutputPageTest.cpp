@@ -701,7 +701,8 @@ TEST_F(OutputPageTest, TheOutputFolderIsCommittedTrimmedAndKeptInTheSettings) {
   const struct {
     std::string typed, kept;
   } cases[] = {
-      {"  " + (folder / "Out:put") + "  ", folder / "Out_put"},
+      // A Linux disk takes ':', so the folder is made as typed, only trimmed.
+      {"  " + (folder / "Out:put") + "  ", folder / "Out:put"},
       // Another folder to the file system: the videos go where the box says.
       {folder / "out_put", folder / "out_put"},
   };

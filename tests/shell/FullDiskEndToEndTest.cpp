@@ -120,8 +120,8 @@ TEST_F(FullDiskEndToEndTest, AFullHomeIsSaidAsAFullDisk) {
   EXPECT_TRUE(fs::exists(shot));
 }
 
-// Copies ended by SIGTERM (a desktop's log-out) leave their run folders; the next start removes
-// them, and leaves the folder of a copy that still runs.
+// Copies killed outright (SIGKILL, a crash) leave their run folders; the next start removes them,
+// and leaves the folder of a copy that still runs. (A log-out's SIGTERM ends a copy as an exit.)
 TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
   const std::string started = folder / "started";
   const std::string go = folder / "go";
@@ -147,7 +147,7 @@ TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
       << "the running copy did not start";
   const std::vector<std::string> ofRunning = RunFolders(Base());
   ASSERT_EQ(ofRunning.size(), 1u);
-  // Three copies, each ended by SIGTERM once its window is up.
+  // Three copies, each killed once its window is up.
   for (int i = 0; i < 3; ++i) {
     const std::string up = folder / ("up-" + std::to_string(i) + ".png");
     const pid_t copy = StartProgram(folder.Path(), {},
@@ -157,7 +157,7 @@ TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(up); }, 120000)) << "copy " << i << " did not start";
     // Its start removed the folder of the copy killed before it; its own stays once it is killed.
     EXPECT_EQ(RunFolders(Base()).size(), 2u) << i;
-    ::kill(copy, SIGTERM);
+    ::kill(copy, SIGKILL);
     EXPECT_EQ(WaitForExit(copy), -1);
     EXPECT_EQ(RunFolders(Base()).size(), 2u) << "a killed copy's folder stays until a start";
   }

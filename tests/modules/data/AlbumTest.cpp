@@ -788,6 +788,8 @@ TEST(ProjectHelpers, ARunFolderThatCannotBeMadeIsSaidUntilItCanBe) {
         std::cout << "no tmpfs can be mounted here: " << c.what << " left out\n";
         continue;
       }
+      // A folder of the user's own, as a chosen base is; a new tmpfs is writable by all.
+      ASSERT_EQ(::chmod(base.c_str(), 0700), 0);
     }
     CDVDProject project;
     project.Put_strTempFilePathBase(base.c_str());
@@ -821,9 +823,10 @@ TEST(ProjectHelpers, ARunFolderThatCannotBeMadeIsSaidUntilItCanBe) {
   }
 }
 
-// A temporary base another account owns (a family's shared folder): this account's folders go in
-// a folder of its own name there; the other account's Temp folder, log and photo cache stay as
-// they are.
+// A temporary base another account owns (a family's shared folder): that account could swap any
+// entry in it for a link, so this account's folders go in a private folder of the program's own
+// making elsewhere, none in the shared one; the other account's Temp folder, log and photo cache
+// stay as they are.
 TEST(ProjectHelpers, ASharedTemporaryBaseGivesEachAccountItsOwnFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "making a folder another account's needs root";
   ScratchDir dir;
@@ -840,11 +843,16 @@ TEST(ProjectHelpers, ASharedTemporaryBaseGivesEachAccountItsOwnFolder) {
   ASSERT_NE(me, nullptr);
   CDVDProject project;
   project.Put_strTempFilePathBase(base.c_str());
-  const std::string own = base + "/" + me->pw_name;
-  EXPECT_EQ(std::string(project.Get_strTempFilePathBase().View()), own);
+  const std::string own(project.Get_strTempFilePathBase().View());
+  EXPECT_NE(own.rfind(base, 0), 0u) << own;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(base + "/" + me->pw_name)));
   EXPECT_EQ(fs::path(std::string(project.Get_strTempFilePath().View())).parent_path().parent_path(),
             fs::path(own + "/Temp"));
-  EXPECT_EQ(fs::status(own).permissions() & fs::perms::mask, fs::perms::owner_all);
+  struct stat mine {};
+  ASSERT_EQ(::lstat(own.c_str(), &mine), 0);
+  EXPECT_TRUE(S_ISDIR(mine.st_mode));
+  EXPECT_EQ(mine.st_uid, ::geteuid());
+  EXPECT_EQ(mine.st_mode & 07777, 0700u);
   struct stat other {};
   ASSERT_EQ(::stat((base + "/Temp").c_str(), &other), 0);
   EXPECT_EQ(other.st_uid, kOther);
