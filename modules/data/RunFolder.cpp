@@ -310,6 +310,9 @@ std::string CheckedBaseOutsideHome(const std::string& base, std::string& why) {
   const std::string parent(path::Folder(base));
   std::error_code ec;
   std::filesystem::create_directories(parent, ec);
+  // A base that cannot be made at all (a file in its way, a read-only disk) is kept: the start
+  // tells the user which folder and why, rather than working on elsewhere unsaid.
+  if (ec) return base;
   if (!kernel::SafeToHoldPrivateFolders(parent)) {
     why = parent + " is not a folder whose entries only their owners may move";
     return {};
@@ -318,7 +321,7 @@ std::string CheckedBaseOutsideHome(const std::string& base, std::string& why) {
   // folders in it are made private.
   const kernel::FolderFault fault = kernel::MakePrivateFolder(base, kernel::Sharing::kOwnGroup);
   const int error = errno;
-  if (fault == kernel::FolderFault::kNone) return base;
+  if (fault == kernel::FolderFault::kNone || fault == kernel::FolderFault::kUnusable) return base;
   why = base + " " + kernel::FaultWords(fault, error);
   // Only a real folder may hold the account's folder: never one reached through a link.
   if ((fault != kernel::FolderFault::kOtherOwner && fault != kernel::FolderFault::kOpenToOthers) ||

@@ -281,7 +281,7 @@ LRESULT CPlxToolBar::OnPromptReset(WPARAM, LPARAM) {
   if (name.IsEmpty()) name.LoadString(kDefaultToolbarName);
   CString question;
   question.Format(CCheckedFormat::FromStringTable(kResetQuestion), static_cast<LPCTSTR>(name));
-  if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK) RestoreOriginalState();
+  if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONWARNING) == IDOK) RestoreOriginalState();
   return 0;
 }
 

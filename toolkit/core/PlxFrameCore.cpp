@@ -238,10 +238,12 @@ CPlxToolBar* CPlxFrameCore::CreateNewToolBar(LPCTSTR lpszName) {
   bar->SetWindowText(lpszName != nullptr ? lpszName : "");
   bar->SetBarStyle(bar->GetBarStyle() | kUserBarStyleAdd);
   bar->EnableDocking(CBRS_ALIGN_ANY);
-  // In the middle of the frame's monitor.
+  // In the middle of the frame's monitor's full-screen area (its work area less a caption).
   const RECT work = pictavo::user::MonitorOfWindow(m_pFrame->GetSafeHwnd()).work;
-  m_pFrame->FloatControlBar(bar, CPoint((work.left + work.right) / 2, (work.top + work.bottom) / 2),
-                            CBRS_ALIGN_TOP);
+  const int caption = GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYFULLSCREEN);
+  m_pFrame->FloatControlBar(
+      bar, CPoint(work.left + (work.right - work.left) / 2, work.top + (work.bottom - work.top - caption) / 2),
+      CBRS_ALIGN_TOP);
   m_pFrame->RecalcLayout(TRUE);
   m_listUserDefinedToolbars.AddTail(bar);
   return bar;

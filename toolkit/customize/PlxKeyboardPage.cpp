@@ -285,7 +285,7 @@ void CPlxKeyboardPage::OnRemove() {
 }
 
 void CPlxKeyboardPage::OnResetAll() {
-  if (AfxMessageBox(LoadText(IDS_RESET_KEYS), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+  if (AfxMessageBox(LoadText(IDS_RESET_KEYS), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (g_pKeyboardManager != nullptr) g_pKeyboardManager->ResetAllTables(m_pParentFrame);
   if (m_pParentFrame != nullptr && m_pParentFrame->GetSafeHwnd() != nullptr)
     m_pParentFrame->SendMessage(PLX_WM_RESETKEYBOARD, 0, 0);

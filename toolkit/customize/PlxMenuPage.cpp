@@ -50,7 +50,7 @@ void CloseDropDown(CPlxMenuBar* bar) {
 BOOL AskReset(const CString& name) {
   CString text;
   text.Format(CCheckedFormat::FromStringTable(CPlxMenuPage::IDS_RESET_MENU), static_cast<LPCTSTR>(name));
-  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 }  // namespace

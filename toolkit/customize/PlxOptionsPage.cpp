@@ -112,5 +112,5 @@ void CPlxOptionsPage::OnResetUsageData() {
   UpdateData();
   CString text;
   text.LoadString(IDS_RESET_USAGE);
-  if (AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2) == IDYES) CPlxToolBar::m_commandUsage.Reset();
+  if (AfxMessageBox(text, MB_YESNO) == IDYES) CPlxToolBar::m_commandUsage.Reset();
 }

@@ -279,14 +279,14 @@ void CPlxToolbarsPage::OnResetToolbar() {
   if (m_pSelectedToolbar == nullptr) return;
   const CString question = FormatPrompt(kResetPrompt, BarName(m_pSelectedToolbar),
                                         "All changes to the '%s' toolbar will be lost. Reset it?");
-  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
     m_pSelectedToolbar->RestoreOriginalState();
 }
 
 void CPlxToolbarsPage::OnResetAllToolbars() {
   CString question;
   if (!question.LoadString(kResetAllPrompt)) question = "Reset every toolbar to its original buttons?";
-  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   CPlxCommandManager* commands = GetCommandManager();
   commands->ClearAllCmdImages();
   for (POSITION pos = CPlxToolBar::m_mapDefaultImages.GetStartPosition(); pos != nullptr;) {
@@ -310,7 +310,7 @@ void CPlxToolbarsPage::OnDeleteToolbar() {
   }
   const CString question =
       FormatPrompt(kDeletePrompt, BarName(m_pSelectedToolbar), "Delete the '%s' toolbar?");
-  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (frame->SendMessage(PLX_WM_DELETETOOLBAR, 0, reinterpret_cast<LPARAM>(m_pSelectedToolbar)) == 0) {
     MessageBeep(MB_ICONASTERISK);
     return;

@@ -50,9 +50,11 @@ TEST(FloatingBarPlaceXvfbEndToEnd, ABarStoredOffTheDesktopComesBackOnItAndIsStor
     const std::string shot = pictavo::test::SnapshotPath("floating-bar-place-" + name + ".png");
     std::filesystem::remove(shot);
     const std::string script = folder / (name + ".script");
+    // The demo closes only once the bar's place is read: a window read while it closes is gone.
+    const std::string read = folder / (name + ".read");
     std::ofstream(script)
         << "wait-window \"Docking Demo\"\nwait-window Effects\nwait-window \"Docking Demo\"\n"
-        << "snapshot \"" << shot << "\"\nkey Alt+F4\n";
+        << "snapshot \"" << shot << "\"\nwait-file \"" << read << "\" 120\nkey Alt+F4\n";
     const pid_t demo = pictavo::test::StartWithEnvironment(
         {DOCKING_DEMO, "--log", log, "--resources",
          std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources"},
@@ -62,6 +64,7 @@ TEST(FloatingBarPlaceXvfbEndToEnd, ABarStoredOffTheDesktopComesBackOnItAndIsStor
     EXPECT_TRUE(pictavo::test::FileAppears(shot, 120)) << name << ": the demo never showed its window";
     int x = -1, y = -1;
     EXPECT_TRUE(pictavo::test::WindowPlace(desktop.Display(), "Effects", &x, &y)) << name;
+    std::ofstream(read) << "read";
     EXPECT_EQ(pictavo::test::ExitCodeOf(demo), 0) << name;
     return std::make_pair(Lines(log), std::make_pair(x, y));
   };
