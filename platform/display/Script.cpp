@@ -17,6 +17,7 @@ using Kind = ScriptStep::Kind;
 
 constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"wait-window", Kind::kWaitWindow},
+    {"wait-shown", Kind::kWaitShown},
     {"click", Kind::kClick},
     {"dblclick", Kind::kDoubleClick},
     {"rclick", Kind::kRightClick},
@@ -231,6 +232,7 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
   std::vector<std::string> words;
   switch (kind) {
     case Kind::kWaitWindow:
+    case Kind::kWaitShown:
     case Kind::kWaitGone:
     case Kind::kWaitFile:
       return TextAndSeconds(rest, step, why);

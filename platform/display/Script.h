@@ -3,6 +3,8 @@
 //
 //   wait-window TEXT [SECONDS]  a visible, enabled top-level window whose title contains TEXT
 //                               becomes the target (the newest one when several match)
+//   wait-shown TEXT [SECONDS]   the same, enabled or not: a window a modal box may already
+//                               hold (one that opens with its window) is found all the same
 //   click ID [X Y]              left click on the visible control with that id in the target
 //                               (the deepest one when ids repeat), at the centre of its client
 //                               area or at X, Y in its client coordinates
@@ -102,6 +104,7 @@ namespace pictavo::display {
 struct ScriptStep {
   enum class Kind {
     kWaitWindow,
+    kWaitShown,
     kClick,
     kDoubleClick,
     kRightClick,

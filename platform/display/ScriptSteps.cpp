@@ -645,6 +645,12 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
         return Done();
       }
       return Waiting("no visible, enabled window whose title contains " + Quoted(step.text));
+    case Kind::kWaitShown:
+      if (HWND hwnd = FindTopLevel(step.text, false)) {
+        context.target = hwnd;
+        return Done();
+      }
+      return Waiting("no visible window whose title contains " + Quoted(step.text));
     case Kind::kWaitGone:
       if (FindTopLevel(step.text, false))
         return Waiting("a window whose title contains " + Quoted(step.text) + " is shown");

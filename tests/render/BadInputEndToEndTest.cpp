@@ -569,7 +569,8 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   std::ostringstream script;
   // The box comes from a worker's check, after the window has shown and waited: the step that
   // names it waits until it holds the window, so that it is not the window it names.
-  script << "wait-window \"silent - Talvane Pictavo\" 60\n"
+  // The box may come before the window is first seen enabled: the window is waited for as shown.
+  script << "wait-shown \"silent - Talvane Pictavo\" 60\n"
          << "wait-disabled 1139\n"  // the page tabs, under the box
          << "wait-window \"Talvane Pictavo\"\n"
          << "wait-text 65535 \"This music cannot be decoded\"\n"

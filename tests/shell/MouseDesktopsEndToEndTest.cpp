@@ -216,6 +216,9 @@ Measured MouseDesktopsEndToEndTest::Run(Desktop desktop) {
     ASSERT_TRUE(
         WaitFor([&] { return ShownWindow(app, kMainTitle, &main) && ShowsItself(app, seen, main); }, 30000))
         << "the main window does not show where its X server has it";
+    // weston may have lost the X pointer's place while it started: taken again now its desktop
+    // stands, before the first click.
+    if (weston) ASSERT_TRUE(pictavo::test::WestonSession::FollowXPointer(screen.Display()));
     auto click = [&](int px, int py) {
       EXPECT_TRUE(pictavo::test::PointThroughX(screen.Display(), px, py)) << "xdotool failed";
     };

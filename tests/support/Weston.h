@@ -68,6 +68,7 @@ class WestonSession {
       }
       if (!m_running) usleep(20000);
     }
+    if (m_running && !xDisplay.empty()) m_running = FollowXPointer(xDisplay, deadline);
   }
   ~WestonSession() {
     if (m_pid <= 0) return;
@@ -82,6 +83,50 @@ class WestonSession {
   // What a client's environment names it by.
   const std::string& Socket() const { return m_socket; }
   const std::filesystem::path& Runtime() const { return m_runtime; }
+  // weston's X11 back end takes the X pointer's place only from a crossing into its screen
+  // window and adds each later motion to the place it keeps, clamped to its screen. A window mapped
+  // under a still pointer need not bring one (Xvfb's pointer rests mid-screen from the start), nor
+  // does weston keep the place it took while it starts: its pointer then lags the X pointer and
+  // every click lands elsewhere. A window of ours mapped under the pointer and gone again makes
+  // the crossing: out and back in, at the pointer. False when weston's screen does not show.
+  static bool FollowXPointer(const std::string& xDisplay,
+                             std::chrono::steady_clock::time_point deadline =
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(30)) {
+    Display* x = XOpenDisplay(xDisplay.c_str());
+    if (!x) return false;
+    const Window root = DefaultRootWindow(x);
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      Window parent = 0, rootOut = 0, *children = nullptr;
+      unsigned count = 0;
+      if (XQueryTree(x, root, &rootOut, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !shown; ++i) {
+          XWindowAttributes attributes;
+          shown = XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+                  attributes.c_class == InputOutput;
+        }
+        if (children) XFree(children);
+      }
+      if (!shown) usleep(20000);
+    }
+    if (shown) {
+      Window rootOut = 0, child = 0;
+      int rootX = 0, rootY = 0, winX = 0, winY = 0;
+      unsigned mask = 0;
+      XQueryPointer(x, root, &rootOut, &child, &rootX, &rootY, &winX, &winY, &mask);
+      XSetWindowAttributes attributes{};
+      attributes.override_redirect = True;
+      const Window cover = XCreateWindow(x, root, rootX - 4, rootY - 4, 8, 8, 0, CopyFromParent, InputOnly,
+                                         CopyFromParent, CWOverrideRedirect, &attributes);
+      XMapRaised(x, cover);
+      XSync(x, False);
+      XDestroyWindow(x, cover);
+      XSync(x, False);
+    }
+    XCloseDisplay(x);
+    return shown;
+  }
+
   // The X display of the X server weston runs for X programs (started with `xwayland`), as its
   // log names it (":1"); empty when it names none.
   std::string XwaylandDisplay() const {

@@ -29,6 +29,7 @@ const LineCase kLines[] = {
     {"wait-window Save As 5", Kind::kWaitWindow, "Save As", "", 0, false, {}, 5000, 0},
     {"wait-window \"Page 2\"", Kind::kWaitWindow, "Page 2", "", 0, false, {}, 30000, 0},
     {"wait-window \"Page 2\" 0.5", Kind::kWaitWindow, "Page 2", "", 0, false, {}, 500, 0},
+    {"wait-shown \"Page 2\" 60", Kind::kWaitShown, "Page 2", "", 0, false, {}, 60000, 0},
     {"  click 1001  ", Kind::kClick, "", "", 1001, false, {}, 30000, 0},
     {"click 0x3E9 4 -2", Kind::kClick, "", "", 1001, true, {4, -2}, 30000, 0},
     {"dblclick 12 30 40", Kind::kDoubleClick, "", "", 12, true, {30, 40}, 30000, 0},

@@ -339,6 +339,16 @@ TEST_F(ScriptPlayer, WaitWindowTargetsTheNewestEnabledMatch) {
   EXPECT_NE(clicks[0].hwnd, older.deep);
 }
 
+// A window a modal box holds from its first showing is still found, by the step that takes it
+// shown, enabled or not.
+TEST_F(ScriptPlayer, WaitShownTargetsADisabledWindowToo) {
+  const HWND held = TopLevel("Probe held", RECT{0, 0, 400, 300});
+  probe::Child(held, 101, RECT{10, 10, 110, 60}, kGrey);
+  EnableWindow(held, FALSE);
+  EXPECT_EQ(Play("wait-shown \"Probe held\"\nwait-disabled 101 1\n"), "");
+  EXPECT_NE(Play("wait-window \"Probe held\" 0.2\n"), "");
+}
+
 TEST_F(ScriptPlayer, WaitsForWindowsToComeAndGoAndForFiles) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
   const std::string file = File("made.txt");

@@ -363,6 +363,8 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   ShowWindow(main, SW_SHOW);
   POINT origin{-1, -1};
   ASSERT_TRUE(PumpUntil([&] { return (origin = ScreenOriginOf(x, kMainColor)).x >= 0; }));
+  // weston may have lost the X pointer's place while it started; taken again now its desktop stands.
+  ASSERT_TRUE(pictavo::test::WestonSession::FollowXPointer(xDisplay));
   POINT client{0, 0};
   ClientToScreen(main, &client);
   // Program's desktop point + offset = the X screen's point, for what the main window shows.
@@ -609,6 +611,8 @@ TEST(SdlWaylandChild, PopupsNearTheOwnersEdgesShowWholeInIt) {
   ShowWindow(main, SW_SHOW);
   POINT origin{-1, -1};
   ASSERT_TRUE(PumpUntil([&] { return (origin = ScreenOriginOf(x, kMainColor)).x >= 0; }));
+  // weston may have lost the X pointer's place while it started; taken again now its desktop stands.
+  ASSERT_TRUE(pictavo::test::WestonSession::FollowXPointer(xDisplay));
   POINT clientOrigin{0, 0};
   ClientToScreen(main, &clientOrigin);
   POINT offset{};
