@@ -29,8 +29,8 @@ class KeepWorkingFolder : public testing::EmptyTestEventListener {
 };
 
 // What the code under test leaves in the temporary folder (a project's run folders, rendered
-// albums, caches) goes into a folder of this process's own, removed when the tests end. A test
-// binary started by a test keeps the TMPDIR it was given: the test that started it may share
+// albums, caches) and the settings it saves go into a folder of this process's own, removed when the tests
+// end. A test binary started by a test keeps the TMPDIR it was given: the test that started it may share
 // files with it there, and the outer folder is removed with the outer process.
 class OwnTemporaryFolder {
  public:
@@ -43,6 +43,9 @@ class OwnTemporaryFolder {
     }
     setenv("TMPDIR", m_folder->Path().c_str(), 1);
     setenv("PICTAVO_TEST_OUTER_TMPDIR", m_folder->Path().c_str(), 1);
+    // The settings the code under test saves (a toolkit's layout at exit) go there too, never
+    // into the user's own, where the next run of any test would find them.
+    setenv("XDG_CONFIG_HOME", (m_folder->Path() + "/config").c_str(), 1);
   }
 
  private:
