@@ -275,11 +275,7 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
       m_serverShapes = x11::HasShapeExtension(native->x);
     }
   }
-  // An owned window (a dialog) stands over its owner's native window, and a window manager gives
-  // it the keyboard as it does to a dialog of the window that has it.
-  if (TakesFocus(native->kind))
-    if (const Native* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && TakesFocus(owner->kind))
-      SDL_SetWindowModalFor(native->window.get(), owner->window.get());
+  if (!m_wayland) StandOverOwner(*native);
   native->paintedShape = !(native->x && m_serverShapes);
   // A click-through window (the drag image) must not take the pointer from the windows beneath:
   // entering it would report the pointer again at every move.
@@ -386,19 +382,41 @@ void SdlDisplay::Upload(Native& native, const RECT& rect) {
 // Windows are mapped once painted: the thread shows them when it next looks for events, which
 // it does only after the paint messages have been handled.
 void SdlDisplay::ShowPending() {
-  bool any = false;
+  std::vector<const Native*> shownNow;
   Native* activated = nullptr;
   for (auto& [hwnd, native] : m_windows) {
     if (!native->wantShown || native->shown || native->minimized) continue;
     native->Show();
     native->shown = true;
-    any = true;
+    shownNow.push_back(native.get());
     SDL_UpdateWindowSurface(native->window.get());
     // Activated before it was on the screen: it is activated now.
     if (hwnd == m_active) activated = native.get();
   }
-  if (any) Restack();
+  if (shownNow.empty()) return;
+  // A Wayland window is known to the compositor only while it is shown (from SDL's first show,
+  // until it is hidden): a window shown now is tied to its owner, and its owned windows to it.
+  if (m_wayland) {
+    const auto now = [&](const Native* n) {
+      return std::find(shownNow.begin(), shownNow.end(), n) != shownNow.end();
+    };
+    for (auto& [hwnd, native] : m_windows)
+      if (native->shown && (now(native.get()) || now(Find(GetWindow(hwnd, GW_OWNER)))))
+        StandOverOwner(*native);
+  }
+  Restack();
   if (activated) Activate(*activated);
+}
+
+// An owned window (a dialog) stands over its owner's native window, and a window manager gives
+// it the keyboard as it does to a dialog of the window that has it. A Wayland compositor keeps a
+// window over its parent, and weston's gives a parent's activation to its last child: a click on
+// a window a modal dialog holds brings the dialog in front, where it was.
+void SdlDisplay::StandOverOwner(Native& native) {
+  if (!TakesFocus(native.kind)) return;
+  const Native* owner = Find(GetWindow(native.hwnd, GW_OWNER));
+  if (owner && TakesFocus(owner->kind) && (owner->shown || !m_wayland))
+    SDL_SetWindowModalFor(native.window.get(), owner->window.get());
 }
 
 // The native windows are raised, from the lowest one out of place upwards, until their order is

@@ -104,6 +104,8 @@ class SdlDisplay final : public user::Display {
   void ApplyShape(Native& native);
   void Upload(Native& native, const RECT& rect);
   void ShowPending();
+  // The native window told to stand over its owner's (on Wayland, both shown).
+  void StandOverOwner(Native& native);
   void Restack();
   void RaiseQuietly(Native& native);
   void TakeFocus(Native& native);
@@ -113,8 +115,6 @@ class SdlDisplay final : public user::Display {
   // A press on a window a modal dialog disables is refused (true): it acts in no window, and
   // the dialog comes forward (SdlModal.cpp).
   bool RefuseDisabledClick(const Native& clicked);
-  // On Wayland: the modal dialog of the clicked window is shown anew, on top.
-  void BringModalForward(const Native& clicked);
 
   // Windows drawn inside another's native window (SdlInsets.cpp).
   struct Inset {

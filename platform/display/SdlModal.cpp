@@ -5,11 +5,9 @@
 // the dialog, which would act on a click the user made elsewhere. The dialog comes forward
 // instead, as a click on a disabled window brings it.
 //
-// On a Wayland desktop the compositor need not keep a dialog above the window it belongs to
-// (weston does not), and no client may raise a window there. A click on the window a modal
-// dialog holds would leave that dialog behind it, out of sight, with the window in front taking
-// no input; the dialog is shown anew instead, which a compositor maps on top of the others, with
-// the keyboard.
+// On a Wayland desktop no client may raise a window: the dialog stands over its owner as the
+// owner's child (SdlDisplay::StandOverOwner), and the compositor keeps it in front of the owner
+// when the owner is clicked. Shown anew it would be a new window, placed anew.
 #include "platform/display/SdlInternal.h"
 #include "platform/user/User.h"
 
@@ -21,28 +19,10 @@ bool SdlDisplay::RefuseDisabledClick(const Native& clicked) {
   const HWND root = GetAncestor(clicked.hwnd, GA_ROOTOWNER);
   const HWND popup = root ? GetLastActivePopup(root) : nullptr;
   if (!popup || popup == clicked.hwnd) return true;
-  if (m_wayland) {
-    BringModalForward(clicked);
-  } else if (Native* modal = Find(popup); modal && modal->shown) {
-    // A window manager may have raised the clicked window over the dialog and given it the keyboard.
-    Activate(*modal);
-  }
+  // A window manager may have raised the clicked window over the dialog and given it the keyboard.
+  if (Native* modal = Find(popup); modal && modal->shown && !m_wayland) Activate(*modal);
   SetForegroundWindow(popup);
   return true;
-}
-
-void SdlDisplay::BringModalForward(const Native& clicked) {
-  if (!m_wayland || IsWindowEnabled(clicked.hwnd)) return;
-  const HWND root = GetAncestor(clicked.hwnd, GA_ROOTOWNER);
-  const HWND popup = root ? GetLastActivePopup(root) : nullptr;
-  Native* modal = popup && popup != clicked.hwnd ? Find(popup) : nullptr;
-  if (!modal || !modal->shown || !IsWindowEnabled(popup)) return;
-  modal->Hide();
-  modal->Show();
-  // A window shown anew is a new one to the compositor: it belongs to its owner again.
-  if (const Native* owner = Find(GetWindow(popup, GW_OWNER)); owner && owner->shown)
-    SDL_SetWindowModalFor(modal->window.get(), owner->window.get());
-  SDL_UpdateWindowSurface(modal->window.get());
 }
 
 }  // namespace pictavo::display

@@ -5,10 +5,10 @@
 // fresh display, then a tip while the pointer is over a window of the program, which then goes
 // before the tip does. What shows is read from the X server's screen. With weston's mouse (xdotool
 // on its screen): menus and drop-down lists open at their items and take the clicks, and a modal
-// dialog comes back in front of the window it holds when that window is clicked; near a smaller
-// window's edges a context menu, its submenu and a drop-down list show whole inside that window,
-// where they are drawn, and take the clicks. A compositor without a seat is told apart before
-// SDL's Wayland driver dies on it.
+// dialog comes back in front of the window it holds when that window is clicked, where it was,
+// with the keyboard, and the click acts on no window; near a smaller window's edges a context
+// menu, its submenu and a drop-down list show whole inside that window, where they are drawn, and
+// take the clicks. A compositor without a seat is told apart before SDL's Wayland driver dies on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -332,7 +332,8 @@ constexpr COLORREF kDialogColor = RGB(250, 200, 30);
 
 // A user with a mouse on a Wayland desktop: the View menu of a menu bar opened and "Options..."
 // picked, a drop-down list opened and its fourth item picked, a modal dialog whose owner is
-// clicked, then its Cancel, and a key pressed after a tip came and went. The main window fills
+// clicked again and again (a key typed after each click), then its Cancel, and a key pressed after
+// a tip came and went. The main window fills
 // the screen, so that whatever stands behind it is out of sight; the mouse is weston's, moved by
 // xdotool on its screen.
 TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
@@ -389,7 +390,21 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   HWND list = nullptr;
   HWND dialog = nullptr;
   HWND tip = nullptr;
-  POINT dialogShown{-1, -1};
+  // Where the dialog showed: first, then after each click on its owner.
+  constexpr int kOwnerClicks = 4;
+  std::vector<POINT> dialogPlaces;
+  // The dialog's place at the last look at the screen; settled once the same at two in a row.
+  POINT lastLook{-1, -1};
+  auto settledDialog = [&] {
+    const POINT now = ScreenOriginOf(x, kDialogColor);
+    const bool settled = now.x >= 0 && now.x == lastLook.x && now.y == lastLook.y;
+    lastLook = now;
+    return settled;
+  };
+  // The presses and releases the program's windows had when the dialog came: a click on its
+  // owner acts on none of them.
+  size_t pressesBefore = 0, pressesAfter = 0;
+  auto presses = [] { return probe::Only({WM_LBUTTONDOWN, WM_LBUTTONUP}).size(); };
   double menuShare = 0, listShare = 0;
   auto commanded = [](HWND to, WPARAM id) {
     for (const probe::Event& e : probe::Only({WM_COMMAND}))
@@ -454,21 +469,60 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
                        reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
         EnableWindow(main, FALSE);
         ShowWindow(dialog, SW_SHOW);
+        pressesBefore = presses();
         return true;
       },
       [&] {
-        if (FindOnScreen(x, kDialogColor).x < 0) return false;
-        // A click on the main window, where it shows.
-        const POINT mainShown = FindOnScreen(x, kMainColor);
-        EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, mainShown.x + 2, mainShown.y + 2));
+        if (!settledDialog()) return false;
+        dialogPlaces.push_back(lastLook);
         return true;
       },
+  };
+  std::vector<const char*> said = {"View clicked",
+                                   "the View menu shown at View",
+                                   "Options... picked",
+                                   "the combo clicked",
+                                   "the list shown below the combo",
+                                   "the fourth item chosen, the list gone",
+                                   "the dialog made",
+                                   "the dialog shown"};
+  // The owner clicked again and again, each time where it shows and the dialog does not, and a
+  // key typed after each click.
+  for (int i = 0; i < kOwnerClicks; ++i) {
+    steps.push_back([&, i] {
+      refreshOffset();
+      RECT area{};
+      GetClientRect(main, &area);
+      MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&area), 2);
+      const int w = area.right - area.left, h = area.bottom - area.top;
+      for (int k = 0; k < 8; ++k) {
+        const int j = (i + k) % 8;
+        const POINT p{area.left + w * (1 + j % 4 * 2) / 8 + offset.x,
+                      area.top + h * (6 + j / 4) / 8 + offset.y};
+        if (pictavo::test::ScreenColorAt(x, p.x, p.y) != kMainColor) continue;
+        note("owner clicked at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        lastLook = POINT{-1, -1};
+        EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, p.x, p.y));
+        EXPECT_TRUE(pictavo::test::PressKeysThroughX(xDisplay, {std::string(1, static_cast<char>('a' + i))}));
+        return true;
+      }
+      return false;
+    });
+    steps.push_back([&, i] {
+      int keys = 0;
+      for (const probe::Event& e : probe::Only({WM_KEYDOWN})) keys += e.hwnd == dialog;
+      if (keys < i + 1 || !settledDialog()) return false;
+      note("dialog at " + std::to_string(lastLook.x) + "," + std::to_string(lastLook.y));
+      dialogPlaces.push_back(lastLook);
+      return true;
+    });
+    said.insert(said.end(),
+                {"the owner clicked", "the dialog in front where it was, the key typed after the click its"});
+  }
+  const std::vector<std::function<bool()>> closing = {
       [&] {
-        // Shown where it stays: the same place at two looks in a row.
-        const POINT now = ScreenOriginOf(x, kDialogColor);
-        const bool settled = now.x >= 0 && now.x == dialogShown.x && now.y == dialogShown.y;
-        dialogShown = now;
-        if (!settled) return false;
+        pressesAfter = presses();
+        const POINT now = dialogPlaces.back();
         POINT dialogClient{0, 0};
         ClientToScreen(dialog, &dialogClient);
         RECT cancel{};
@@ -504,19 +558,9 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         return false;
       },
   };
-  const std::vector<const char*> said = {"View clicked",
-                                         "the View menu shown at View",
-                                         "Options... picked",
-                                         "the combo clicked",
-                                         "the list shown below the combo",
-                                         "the fourth item chosen, the list gone",
-                                         "the dialog made",
-                                         "the dialog shown",
-                                         "the dialog in front again after a click on its owner",
-                                         "its Cancel clicked",
-                                         "a tip shown",
-                                         "the tip gone",
-                                         "a key pressed after the tip"};
+  steps.insert(steps.end(), closing.begin(), closing.end());
+  said.insert(said.end(),
+              {"its Cancel clicked", "a tip shown", "the tip gone", "a key pressed after the tip"});
   const size_t count = steps.size();
   const size_t reached = PlaySteps(std::move(steps), 90000);
   const bool done = reached >= count;
@@ -527,8 +571,18 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   }
   EXPECT_GT(menuShare, 0.95) << "the View menu shows at its item";
   EXPECT_GT(listShare, 0.95) << "the list shows below its combo";
-  std::printf("shown at the asked place: the menu %.3f, the list %.3f; the dialog at %ld,%ld\n", menuShare,
-              listShare, static_cast<long>(dialogShown.x), static_cast<long>(dialogShown.y));
+  EXPECT_EQ(pressesAfter, pressesBefore) << "a click on the dialog's owner acted on a window";
+  std::string places;
+  bool moved = false;
+  for (const POINT& p : dialogPlaces) {
+    places += (places.empty() ? "" : ", ") + std::to_string(p.x) + "," + std::to_string(p.y);
+    moved = moved || p.x != dialogPlaces.front().x || p.y != dialogPlaces.front().y;
+  }
+  EXPECT_FALSE(moved) << "the dialog moved after a click on its owner: " << places;
+  std::printf(
+      "shown at the asked place: the menu %.3f, the list %.3f; the dialog at %s (first, then after "
+      "each click on its owner)\n",
+      menuShare, listShare, places.c_str());
   if (dialog) DestroyWindow(dialog);
   if (tip) DestroyWindow(tip);
   DestroyWindow(main);
