@@ -84,8 +84,8 @@ TEST(CustomizeDragXvfbEndToEnd, ACommandDraggedByTheServersPointerLandsOnTheBarO
         ASSERT_TRUE(openbox->Running()) << "openbox did not start";
       }
 
-      // The sheet shown, then, once the drop is done and a key pressed after it has gone to the
-      // next page, what the user sees; the sheet closed and the demo with it.
+      // The sheet shown; then what the user sees once the key pressed after the drop has turned
+      // the sheet to its next page; then the sheet closed and the demo with it.
       const std::string sheet = pictavo::test::SnapshotPath(name + "-sheet.png");
       const std::string dropped = pictavo::test::SnapshotPath(name + "-dropped.png");
       std::filesystem::remove(sheet);
