@@ -613,13 +613,18 @@ void SdlDisplay::CaptureChanged(HWND hwnd) {
 
 // SDL gives the captured pointer to the window with the keyboard, which need not be the one
 // dragged from (a floating bar's caption): the others clip the pointer to their edges, and outside
-// every window of ours nothing comes. X tells where the pointer is, wherever it is.
+// every window of ours nothing comes. X tells where the pointer is, wherever it is; asked of the
+// server itself, as SDL's global state stands still under the grab a capture makes.
 bool SdlDisplay::ServerPointer(POINT* point, Uint32* held) const {
   if (!m_captured || !m_x11) return false;
-  int x = 0, y = 0;
-  const Uint32 buttons = SDL_GetGlobalMouseState(&x, &y);
-  if (held) *held = buttons;
-  *point = POINT{x - m_origin.x, y - m_origin.y};
+  const auto with =
+      std::find_if(m_windows.begin(), m_windows.end(), [](const auto& w) { return w.second->x; });
+  POINT at{};
+  unsigned buttons = 0;
+  if (with == m_windows.end() || !x11::PointerNow(with->second->x, &at, &buttons)) return false;
+  // The server tells the first three buttons; the others count as held until SDL says otherwise.
+  if (held) *held = buttons | SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK;
+  *point = POINT{at.x - m_origin.x, at.y - m_origin.y};
   return true;
 }
 

@@ -243,8 +243,10 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
         if (down) {
           FocusOnClick(*native);
           m_buttons |= button;
-        } else {
+        } else if (m_buttons & button) {
           m_buttons &= ~button;
+        } else {
+          break;  // let go already: the server told so under the capture before SDL did
         }
         user::InjectMouseButton(ButtonOf(event.button.button), down);
       }

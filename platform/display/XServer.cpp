@@ -238,6 +238,19 @@ XWindow FocusedWindow(XDisplay* display) {
   return focus;
 }
 
+bool PointerNow(XDisplay* display, POINT* at, unsigned* buttons) {
+  if (!display) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+    return false;
+  *at = POINT{rootX, rootY};
+  *buttons =
+      ((mask & Button1Mask) ? 1u : 0u) | ((mask & Button2Mask) ? 2u : 0u) | ((mask & Button3Mask) ? 4u : 0u);
+  return true;
+}
+
 bool TakeFocus(XDisplay* display, XWindow window, std::string* why) {
   ErrorTrap trap(display);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);

@@ -80,6 +80,11 @@ void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped);
 bool HasWindowManager(XDisplay* display);
 // The window that holds the input focus: 0 for none, 1 when it follows the pointer.
 XWindow FocusedWindow(XDisplay* display);
+// Where the pointer is on the screen and which of the buttons 1 to 3 are held (bit n - 1 for
+// button n, as SDL's masks), asked of the server now. SDL's own answer is refreshed only by the
+// input extension's raw events, which the server keeps from the client that grabs the pointer:
+// through a whole drag under the capture it tells where the press was.
+bool PointerNow(XDisplay* display, POINT* at, unsigned* buttons);
 // Gives the window the input focus, as a window manager does on a click.
 bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
 

@@ -274,15 +274,18 @@ inline bool MovePointerThroughX(const std::string& display, int x, int y) {
 
 // The left button pressed at one point of the screen of the X server `display`, the pointer
 // moved in eight even steps to another at a hand's pace (a tenth of a second each, so the program
-// sees a drag, not a jump) and the button let go there.
-inline bool DragPointerThroughX(const std::string& display, int x, int y, int x2, int y2) {
-  std::vector<std::string> args = {
-      "env", "DISPLAY=" + display, "xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown",
-      "1"};
+// sees a drag, not a jump) and the button let go there. A drag that waits on its way for what the
+// program shows is made of legs: the first without `letGo`, the next without `press` (from where
+// the pointer is, the button still held).
+inline bool DragPointerThroughX(const std::string& display, int x, int y, int x2, int y2, bool press = true,
+                                bool letGo = true) {
+  std::vector<std::string> args = {"env",       "DISPLAY=" + display, "xdotool",
+                                   "mousemove", std::to_string(x),    std::to_string(y)};
+  if (press) args.insert(args.end(), {"mousedown", "1"});
   for (int step = 1; step <= 8; ++step)
     args.insert(args.end(), {"sleep", "0.1", "mousemove", std::to_string(x + (x2 - x) * step / 8),
                              std::to_string(y + (y2 - y) * step / 8)});
-  args.insert(args.end(), {"sleep", "0.1", "mouseup", "1"});
+  if (letGo) args.insert(args.end(), {"sleep", "0.1", "mouseup", "1"});
   return Run(args);
 }
 
