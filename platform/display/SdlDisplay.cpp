@@ -289,6 +289,20 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   return &made;
 }
 
+// A Wayland client cannot stack its windows: the compositor puts a window it activates over a
+// pop-up that has a native window of its own (the splash, shown before its owner), which then
+// takes clicks where the user sees the owner. Made the owner's child once both are shown (SDL
+// gives no hidden window children), the pop-up stays above it.
+void SdlDisplay::KeepPopupsAbove(Native& made) {
+  const auto attach = [](Native& popup, const Native& owner) {
+    if (popup.shown && owner.shown && !TakesFocus(popup.kind) && TakesFocus(owner.kind))
+      SDL_SetWindowModalFor(popup.window.get(), owner.window.get());
+  };
+  if (const Native* owner = Find(GetWindow(made.hwnd, GW_OWNER))) attach(made, *owner);
+  for (auto& [hwnd, native] : m_windows)
+    if (GetWindow(hwnd, GW_OWNER) == made.hwnd) attach(*native, made);
+}
+
 // Makes the native window anew with `flags`, where the window is.
 bool SdlDisplay::MakeNative(Native& native, uint32_t flags) {
   const RECT& r = native.rect;
@@ -389,6 +403,7 @@ void SdlDisplay::ShowPending() {
     native->Show();
     native->shown = true;
     shownNow.push_back(native.get());
+    if (m_wayland) KeepPopupsAbove(*native);
     SDL_UpdateWindowSurface(native->window.get());
     // Activated before it was on the screen: it is activated now.
     if (hwnd == m_active) activated = native.get();
