@@ -20,6 +20,7 @@
 #include "platform/display/SdlDisplay.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/Controls.h"
+#include "platform/user/Display.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include <SDL.h>
@@ -267,6 +268,77 @@ TEST(SdlChild, ComposesInTheEditAtItsCaret) {
   DestroyWindow(window);
 }
 
+// The same through a real input method (IBus with its Japanese engine) on a session bus of the
+// test's own: keys typed on the X server's keyboard compose a reading, which shows in the edit at
+// its caret; Space converts it, and the converted text shows; Enter commits it, taken once. Runs
+// only as the child of the test below.
+TEST(SdlChild, ComposesThroughAnInputMethod) {
+  if (!std::getenv("PICTAVO_SDL_IME_CHILD")) GTEST_SKIP() << "run by SdlDisplay";
+  setenv("PICTAVO_DISPLAY", "sdl", 1);
+  ASSERT_TRUE(pictavo::display::Initialize());
+  pictavo::display::SdlDisplay* sdl = pictavo::display::Sdl();
+  ASSERT_NE(sdl, nullptr);
+  pictavo::user::RegisterControlClasses();
+  const std::string display = std::getenv("DISPLAY");
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const HWND window = probe::TopLevel("Compose", RECT{100, 80, 400, 230}, kRed);
+  const HWND edit = CreateWindowEx(0, "Edit", "Album", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 30,
+                                   40, 200, 24, window, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetForegroundWindow(window);
+  SetFocus(edit);
+  SendMessage(edit, EM_SETSEL, 5, 5);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenAt(x, 200, 150) == kRed; }));
+  const auto text = [&] {
+    char buffer[64] = {};
+    GetWindowText(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  const auto composing = [&] { return pictavo::user::CompositionOf(edit).text; };
+  // The edit as the screen shows it, past "Album".
+  RECT field{};
+  GetWindowRect(edit, &field);
+  const auto shown = [&] {
+    std::vector<COLORREF> pixels;
+    for (int px = field.left + 60; px < field.right - 4; px += 2)
+      for (int py = field.top + 4; py < field.bottom - 4; py += 2) pixels.push_back(ScreenAt(x, px, py));
+    return pixels;
+  };
+  const std::vector<COLORREF> before = shown();
+  // Keys go to the input method once the window has the server's keyboard focus (SDL gives the
+  // input method its focus then).
+  ASSERT_TRUE(PumpUntil([&] { return pictavo::test::FocusedWindow(x) > PointerRoot; }));
+  probe::PumpPending();
+  // xdotool only queues keys on the server: the program reads them once it pumps again.
+  ASSERT_TRUE(pictavo::test::PressKeysThroughX(display, {"ctrl+j"}));  // the engine's Japanese input on
+  ASSERT_TRUE(pictavo::test::TypeTextThroughX(display, "nihongo"));
+  EXPECT_TRUE(PumpUntil([&] { return composing() == "にほんご"; })) << "composing: " << composing();
+  EXPECT_EQ(text(), "Album") << "the reading is no part of the text";
+  EXPECT_TRUE(PumpUntil([&] { return shown() != before; })) << "the reading does not show in the edit";
+  POINT caret{};
+  EXPECT_TRUE(GetCaretPos(&caret));
+  EXPECT_GT(caret.x, static_cast<SHORT>(LOWORD(SendMessage(edit, EM_POSFROMCHAR, 4, 0))) + 2)
+      << "the caret is not in the reading";
+  // Where the input method opens its choices: the caret, in the native window's coordinates.
+  POINT inWindow = caret;
+  ClientToScreen(edit, &inWindow);
+  RECT place{};
+  GetWindowRect(window, &place);
+  EXPECT_EQ(sdl->TextInputRect().left, inWindow.x - place.left);
+
+  ASSERT_TRUE(pictavo::test::PressKeysThroughX(display, {"space"}));
+  EXPECT_TRUE(PumpUntil([&] { return composing() == "日本語"; })) << "converted: " << composing();
+  EXPECT_EQ(text(), "Album");
+  ASSERT_TRUE(pictavo::test::PressKeysThroughX(display, {"Return"}));
+  EXPECT_TRUE(PumpUntil([&] { return text() == "Album日本語"; })) << text();
+  EXPECT_TRUE(PumpUntil([&] { return composing().empty(); }));
+  probe::PumpPending();
+  EXPECT_EQ(text(), "Album日本語") << "the committed text is taken once";
+  DestroyWindow(window);
+  XCloseDisplay(x);
+}
+
 // A press that starts a drag (the window takes the capture at once, as the customize sheet's
 // command list does), the button held and the pointer not yet moved: the button stays held until
 // the user lets it go. The X server's pointer is moved and pressed by xdotool. Runs only as the
@@ -444,6 +516,79 @@ TEST(SdlDisplay, ACompositionShowsInTheEditWithTheKeyboard) {
                                   {{"PICTAVO_SDL_COMPOSE_CHILD", "1"}, {"DISPLAY", server.Display()}});
     if (child.output.find("no display can be opened") == std::string::npos) break;
   }
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+// IBus with Anthy where they are installed: its daemon on a session bus of the test's own, with
+// a home of its own (its engine list made afresh), the engine's Python the system's own.
+TEST(SdlDisplay, AnInputMethodsCompositionShowsInTheEditAndIsCommittedOnce) {
+  for (const char* program : {"ibus-daemon", "ibus", "dbus-daemon", "xdotool"})
+    if (pictavo::test::FindProgramOnPath(program).empty())
+      GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
+  if (!pictavo::test::XvfbServer::Installed() || !std::filesystem::exists("/usr/libexec/ibus-engine-anthy"))
+    GTEST_SKIP() << "Xvfb or IBus's Anthy engine is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const pictavo::test::ScratchDir home;
+  const std::string bus = "unix:path=" + home.Path() + "/bus";
+  const std::vector<std::string> environment = {"env",
+                                                "HOME=" + home.Path(),
+                                                "XDG_CONFIG_HOME=" + home.Path() + "/config",
+                                                "XDG_CACHE_HOME=" + home.Path() + "/cache",
+                                                "DISPLAY=" + server.Display(),
+                                                "DBUS_SESSION_BUS_ADDRESS=" + bus,
+                                                "GSETTINGS_BACKEND=memory",
+                                                "NO_AT_BRIDGE=1",
+                                                "PATH=/usr/bin:/bin"};
+  const auto with = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), environment.begin(), environment.end());
+    return words;
+  };
+  // Each daemon ended with the test, however it ends.
+  struct Ended {
+    explicit Ended(pid_t started) : pid(started) {}
+    Ended(const Ended&) = delete;
+    Ended& operator=(const Ended&) = delete;
+    pid_t pid;
+    ~Ended() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGTERM);
+      pictavo::test::ExitCode(pid);
+    }
+  };
+  const Ended daemon{pictavo::test::Start(
+      with({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}))};
+  ASSERT_GT(daemon.pid, 0);
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(home.Path() + "/bus"); }));
+  std::optional<Ended> ibus;
+  ibus.emplace(pictavo::test::Start(
+      with({"ibus-daemon", "--cache=refresh", "--replace", "--single", "--emoji-extension=disable"})));
+  ASSERT_GT(ibus->pid, 0);
+  const bool ready = PumpUntil([&] {
+    return pictavo::test::Capture(with({"ibus", "list-engine"})).find("anthy") != std::string::npos;
+  });
+  // Listed before its daemon takes it: asked again until taken. The tool's exit code is no
+  // answer (it can fail once the engine is set, on the desktop's keyboard layout it looks for
+  // after): the engine in use is asked.
+  const bool chosen =
+      ready && PumpUntil([&] {
+        pictavo::test::Run(with({"ibus", "engine", "anthy"}));
+        return pictavo::test::Capture(with({"ibus", "engine"})).find("anthy") != std::string::npos;
+      });
+  probe::ChildResult child;
+  if (chosen)
+    child = probe::RunTestInChild("SdlChild.ComposesThroughAnInputMethod",
+                                  {{"PICTAVO_SDL_IME_CHILD", "1"},
+                                   {"DISPLAY", server.Display()},
+                                   {"DBUS_SESSION_BUS_ADDRESS", bus},
+                                   // where the daemon wrote its own address
+                                   {"XDG_CONFIG_HOME", home.Path() + "/config"},
+                                   {"XMODIFIERS", "@im=ibus"},
+                                   {"SDL_IM_MODULE", "ibus"}});
+  ibus.reset();  // before its bus
+  ASSERT_TRUE(ready) << "IBus did not list its Anthy engine";
+  ASSERT_TRUE(chosen) << "IBus did not take its Anthy engine";
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
