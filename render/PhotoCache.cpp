@@ -163,7 +163,8 @@ struct KnownBytes {
   std::optional<uint64_t> bytes;
 };
 KnownBytes& Known() {
-  static KnownBytes known;
+  // Never destroyed: the worker may still count while the process's statics go at its exit.
+  static KnownBytes& known = *new KnownBytes;
   return known;
 }
 

@@ -106,7 +106,8 @@ class CPhotoCache : public CObject {
   static CString MakeCacheFileName();
   // Resamples a picture into 1600 x 1200, keeping its shape. FALSE for an empty picture.
   static BOOL FitToMaxSize(CxImage& picture);
-  // Ends the worker: waits up to kStopWaitMs for a copy under way. Called by the destructor.
+  // Ends the worker: waits up to kStopWaitMs for a copy under way. Called by the program at its
+  // exit and by the destructor; once ended, a second call does nothing.
   void StopWorker();
   // The cache folder with a trailing separator.
   static CString GetCacheFolder();

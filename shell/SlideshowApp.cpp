@@ -596,6 +596,9 @@ BOOL CSlideshowApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 int CSlideshowApp::ExitInstance() {
+  // The photo cache's worker ends while everything it uses still stands (a copy or a trim under
+  // way), not among the statics that go after main.
+  GetPhotoCache()->StopWorker();
   FreeAlbumThemeList();
   FreeTitleEffectList();
   FreeMenuTemplateList();

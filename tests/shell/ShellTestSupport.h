@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,6 +174,10 @@ inline int WaitForExit(pid_t child, int limitSeconds = pictavo::test::kProgramLi
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return -1;
+  // Said, not failed: a test may end the program itself.
+  if (WIFSIGNALED(status))
+    std::fprintf(stderr, "the program was ended by signal %d (%s)\n", WTERMSIG(status),
+                 strsignal(WTERMSIG(status)));
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
