@@ -289,20 +289,6 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   return &made;
 }
 
-// A Wayland client cannot stack its windows: the compositor puts a window it activates over a
-// pop-up that has a native window of its own (the splash, shown before its owner), which then
-// takes clicks where the user sees the owner. Made the owner's child once both are shown (SDL
-// gives no hidden window children), the pop-up stays above it.
-void SdlDisplay::KeepPopupsAbove(Native& made) {
-  const auto attach = [](Native& popup, const Native& owner) {
-    if (popup.shown && owner.shown && !TakesFocus(popup.kind) && TakesFocus(owner.kind))
-      SDL_SetWindowModalFor(popup.window.get(), owner.window.get());
-  };
-  if (const Native* owner = Find(GetWindow(made.hwnd, GW_OWNER))) attach(made, *owner);
-  for (auto& [hwnd, native] : m_windows)
-    if (GetWindow(hwnd, GW_OWNER) == made.hwnd) attach(*native, made);
-}
-
 // Makes the native window anew with `flags`, where the window is.
 bool SdlDisplay::MakeNative(Native& native, uint32_t flags) {
   const RECT& r = native.rect;
@@ -403,7 +389,6 @@ void SdlDisplay::ShowPending() {
     native->Show();
     native->shown = true;
     shownNow.push_back(native.get());
-    if (m_wayland) KeepPopupsAbove(*native);
     SDL_UpdateWindowSurface(native->window.get());
     // Activated before it was on the screen: it is activated now.
     if (hwnd == m_active) activated = native.get();
@@ -426,11 +411,14 @@ void SdlDisplay::ShowPending() {
 // An owned window (a dialog) stands over its owner's native window, and a window manager gives
 // it the keyboard as it does to a dialog of the window that has it. A Wayland compositor keeps a
 // window over its parent, and weston's gives a parent's activation to its last child: a click on
-// a window a modal dialog holds brings the dialog in front, where it was.
+// a window a modal dialog holds brings the dialog in front, where it was. There a pop-up with a
+// native window of its own (the splash, shown before its owner) is tied too: no client may stack
+// its windows, and a compositor would put the owner it activates over the pop-up, which would
+// then take clicks where the user sees the owner. SDL gives no hidden window a parent.
 void SdlDisplay::StandOverOwner(Native& native) {
-  if (!TakesFocus(native.kind)) return;
   const Native* owner = Find(GetWindow(native.hwnd, GW_OWNER));
-  if (owner && TakesFocus(owner->kind) && (owner->shown || !m_wayland))
+  if (!owner || !TakesFocus(owner->kind)) return;
+  if (m_wayland ? native.shown && owner->shown : TakesFocus(native.kind))
     SDL_SetWindowModalFor(native.window.get(), owner->window.get());
 }
 

@@ -108,8 +108,6 @@ class SdlDisplay final : public user::Display {
   void StandOverOwner(Native& native);
   void Restack();
   void RaiseQuietly(Native& native);
-  // Wayland: pop-ups with native windows of their own become their owners' children.
-  void KeepPopupsAbove(Native& made);
   void TakeFocus(Native& native);
   void RetryFocus();
   void Activate(Native& native);
