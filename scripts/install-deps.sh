@@ -74,6 +74,10 @@ packages=(
   # Wayland driver, which dies without one, starts there; the seat's keyboard layout is read with
   # the X keyboard library, to tell AltGr and a compose key from an Alt there
   libwayland-dev libxkbcommon-dev
+  # a tiling Wayland desktop (sway, nested on Xvfb) that sizes the program's windows itself and
+  # floats its dialogs; jq reads the window tree it tells (swaymsg); setpriv (util-linux) runs it
+  # as another account, as it refuses to run as root
+  sway jq util-linux
   # a file system of the tests' own through FUSE (libfuse3; fusermount3 from fuse3 to unmount it)
   # that acts as a Windows share's client: it refuses to rename an open file and loses the target
   libfuse3-dev fuse3

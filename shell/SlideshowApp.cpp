@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
@@ -39,6 +40,7 @@
 #include "platform/user/Menu.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/SessionEnd.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowClass.h"
 #include "render/AlbumVideoProfilePage.h"
@@ -596,6 +598,9 @@ BOOL CSlideshowApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 int CSlideshowApp::ExitInstance() {
+  // The display went while the program ran: the log says why it ends.
+  if (const std::string lost = pictavo::user::LostDisplay(); !lost.empty())
+    WriteErrorLog("%s; the program ends", lost.c_str());
   // The photo cache's worker ends while everything it uses still stands (a copy or a trim under
   // way), not among the statics that go after main.
   GetPhotoCache()->StopWorker();

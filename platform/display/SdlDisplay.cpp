@@ -194,6 +194,7 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
       new SdlDisplay(std::move(video), SIZE{bounds.w, bounds.h}, POINT{bounds.x, bounds.y}));
   display->m_screenVisual = screenVisual;
   display->m_wayland = wayland;
+  if (wayland) display->m_wlDisplay = WaylandConnection();
   if (wayland && !(display->m_layout = wayland::KeyboardLayout::Open()))
     std::fprintf(
         stderr, "pictavo: sdl display: the Wayland seat tells no keyboard layout; the right Alt is an Alt\n");
@@ -221,6 +222,8 @@ SdlDisplay::~SdlDisplay() {
 }
 
 void SdlDisplay::OnDisplayThread(std::function<void()> work) {
+  // A display that is gone is asked nothing more: SDL would wait on it for ever.
+  if (m_lost) return;
   if (OnDisplayThread()) {
     work();
     return;
@@ -257,7 +260,9 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   native->hwnd = hwnd;
   native->kind = KindFlags(hwnd, !window.shape.empty());
   native->rect = window.rect;
-  if (!MakeNative(*native, m_wayland ? WaylandKind(native->kind) : native->kind)) return nullptr;
+  Uint32 flags = m_wayland ? WaylandKind(native->kind) : native->kind;
+  if (m_wayland && CompositorSizes(hwnd)) flags |= SDL_WINDOW_RESIZABLE;
+  if (!MakeNative(*native, flags)) return nullptr;
   const int width = std::max<int>(1, window.rect.right - window.rect.left);
   const int height = std::max<int>(1, window.rect.bottom - window.rect.top);
   SDL_SysWMinfo info;
@@ -313,9 +318,14 @@ void SdlDisplay::Place(Native& native, const RECT& rect) {
   const bool moved = rect.left != native.rect.left || rect.top != native.rect.top;
   const bool sized = !SameSize(rect, native.rect);
   native.rect = rect;
-  if (sized) {
+  if (sized && SizeHeld(native)) {
+    // The compositor's size stands: the window takes it again (unless it is taking it now, and
+    // cannot be that small).
+    if (!native.taking) native.retake = true;
+  } else if (sized) {
     SDL_SetWindowSize(native.window.get(), std::max<int>(1, rect.right - rect.left),
                       std::max<int>(1, rect.bottom - rect.top));
+    TellFixedSize(native);
     // A new size gives the native window new pixels: all of them come from the surface again.
     Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
   }
@@ -386,8 +396,10 @@ void SdlDisplay::ShowPending() {
   Native* activated = nullptr;
   for (auto& [hwnd, native] : m_windows) {
     if (!native->wantShown || native->shown || native->minimized) continue;
+    if (EndIfCompositorGone()) return;
     native->Show();
     native->shown = true;
+    if (m_wayland) TieBeforeShown(*native);
     shownNow.push_back(native.get());
     SDL_UpdateWindowSurface(native->window.get());
     // Activated before it was on the screen: it is activated now.
@@ -495,6 +507,7 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
       SDL_RestoreWindow(native->window.get());
       native->minimized = false;
     }
+    AskState(*native, window.rect);
     Place(*native, window.rect);
     native->wantShown = true;
   });
@@ -632,14 +645,19 @@ bool SdlDisplay::ServerPointer(POINT* point, Uint32* held) const {
 }
 
 void SdlDisplay::PumpEvents() {
-  if (!OnDisplayThread() || m_pumping) return;
+  if (!OnDisplayThread() || m_pumping || m_lost) return;
   m_pumping = true;
   RunPending();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event);
+  while (!m_lost && SDL_PollEvent(&event)) Handle(event);
+  if (m_lost) {
+    m_pumping = false;
+    return;
+  }
   FollowScreenSize(nullptr);
   FollowMonitors();
   FollowFrames();
+  RetakeSizes();
   // A captured pointer moved, or its button was let go, outside our windows.
   POINT point{};
   if (Uint32 held = 0; ServerPointer(&point, &held)) {
@@ -762,6 +780,10 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     FollowScreenSize(&event);
     return;
   }
+  if (event.type == SDL_QUIT) {
+    EndIfCompositorGone();
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT)
     HandleWindowEvent(event);
   else
@@ -781,6 +803,7 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // The window manager sized it: its pixels are made anew and filled again.
       Upload(*native, RECT{0, 0, event.window.data1, event.window.data2});
+      TakeSize(*native, event.window.data1, event.window.data2);
       break;
     case SDL_WINDOWEVENT_MOVED: {
       // On X the place is asked of the server: SDL turns a report made before the window

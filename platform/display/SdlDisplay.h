@@ -26,6 +26,7 @@
 #include "platform/user/Display.h"
 
 union SDL_Event;
+struct wl_display;
 
 namespace pictavo::gdi {
 class Surface;
@@ -106,6 +107,23 @@ class SdlDisplay final : public user::Display {
   void ShowPending();
   // The native window told to stand over its owner's (on Wayland, both shown).
   void StandOverOwner(Native& native);
+
+  // What a Wayland compositor decides (SdlCompositor.cpp). SDL's connection to it, from a
+  // window made for the asking.
+  static wl_display* WaylandConnection();
+  // When the compositor is gone the program ends (true); nothing more is asked of it then.
+  bool EndIfCompositorGone();
+  // A native window shown, before its first picture: tied to its owner, told its fixed size.
+  void TieBeforeShown(Native& native);
+  void TellFixedSize(Native& native);
+  // Maximize, restore and full screen asked of the compositor as the window (at `rect`) is.
+  void AskState(Native& native, const RECT& rect);
+  // Whether the compositor holds the window's size: the program's sizes are not shown then.
+  bool SizeHeld(const Native& native) const;
+  // The compositor made the native window `width` x `height`: the window takes the size.
+  void TakeSize(Native& native, int width, int height);
+  void ResizeToGiven(Native& native);
+  void RetakeSizes();
   void Restack();
   void RaiseQuietly(Native& native);
   void TakeFocus(Native& native);
@@ -205,6 +223,11 @@ class SdlDisplay final : public user::Display {
   RECT m_caretRect{};        // the caret's place as last given to the input method
   int32_t m_lastKeySym = 0;
   uint16_t m_lastKeyMod = 0;
+
+  // On Wayland: SDL's connection to the compositor. Once the display is gone nothing more is
+  // asked of it (from any thread).
+  wl_display* m_wlDisplay = nullptr;
+  std::atomic<bool> m_lost{false};
 };
 
 }  // namespace pictavo::display

@@ -49,6 +49,13 @@ struct SdlDisplay::Native {
   bool shown = false;      // mapped on the screen
   bool wantShown = false;  // to be mapped at the next pump, once painted
   bool minimized = false;  // minimized natively while the window is iconic
+  // On Wayland: maximized and full screen as asked of the compositor, and the size it gives
+  // while it holds the window at one (a tile, maximized); zero while the size is the program's.
+  bool maximized = false;
+  bool fullScreen = false;
+  SIZE given{};
+  bool taking = false;  // the window is being given the compositor's size
+  bool retake = false;  // the program sized the window while the compositor holds its size
 };
 
 struct SdlDisplay::Cursors {
@@ -62,6 +69,10 @@ struct SdlDisplay::Cursors {
 // a pop-up without a size or a place, which a compositor that keeps to the protocol (weston)
 // refuses by closing the connection.
 Uint32 WaylandKind(Uint32 kind);
+// Whether the compositor may size the window (it has a sizing frame or a maximize box): on
+// Wayland its native window is a resizable one, which takes the size a tiling desktop or a
+// maximize gives.
+bool CompositorSizes(HWND hwnd);
 // Whether the window is one of the kinds made a pop-up menu or a tooltip (no focus, no task-bar
 // entry): menus, drop-down lists, tips and the pop-ups that never take the focus.
 bool IsPopupKind(HWND hwnd, bool shaped);

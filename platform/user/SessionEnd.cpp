@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/user/MessageQueue.h"
@@ -17,6 +19,12 @@ namespace {
 
 std::atomic<bool> g_ending{false};
 int g_wake[2] = {-1, -1};  // written once before the handler is installed
+
+// How long the program's end may take once its display is gone.
+constexpr auto kLostDisplayGrace = std::chrono::seconds(10);
+
+std::mutex g_lostLock;
+std::string g_lost;  // guarded by g_lostLock
 
 void OnSignal(int signal) {
   const int saved = errno;
@@ -58,6 +66,28 @@ void EndSessionOnSignals() {
 
 bool SessionEnding() {
   return g_ending.load();
+}
+
+void EndForLostDisplay(const std::string& why) {
+  {
+    std::lock_guard lock(g_lostLock);
+    if (!g_lost.empty()) return;
+    g_lost = why.empty() ? std::string("the display was lost") : why;
+  }
+  g_ending = true;
+  std::fprintf(stderr, "pictavo: %s; the program ends\n", LostDisplay().c_str());
+  std::thread([] {
+    std::this_thread::sleep_for(kLostDisplayGrace);
+    static const char kLine[] = "pictavo: the program did not end after its display was lost; it ends now\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+    ::_exit(1);
+  }).detach();
+  detail::MessageQueue::CurrentShared()->PostQuit(1);
+}
+
+std::string LostDisplay() {
+  std::lock_guard lock(g_lostLock);
+  return g_lost;
 }
 
 }  // namespace pictavo::user

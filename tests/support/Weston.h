@@ -21,14 +21,15 @@
 namespace pictavo::test {
 
 // weston on the X server `xDisplay` (headless when it is empty), its socket `socket` in the
-// runtime folder `runtime` (made, owner only, as a desktop's is), with XWayland when `xwayland`
-// and the settings file `config` when one is given; Running() once clients can connect. Stopped
-// with the object.
+// runtime folder `runtime` (made, owner only, as a desktop's is), with XWayland when `xwayland`,
+// the settings file `config` when one is given and `outputs` screens (windows on the X server,
+// named X1, X2 ... for the settings file); Running() once clients can connect. Stopped with the
+// object.
 class WestonSession {
  public:
   WestonSession(const std::string& xDisplay, const std::filesystem::path& runtime,
                 const std::string& socket = "wayland-pictavo", int width = 1024, int height = 768,
-                bool xwayland = false, const std::filesystem::path& config = {})
+                bool xwayland = false, const std::filesystem::path& config = {}, int outputs = 1)
       : m_runtime(runtime), m_socket(socket), m_log(runtime / "weston.log") {
     const std::string weston = FindProgramOnPath("weston");
     if (weston.empty()) return;
@@ -42,19 +43,21 @@ class WestonSession {
       setenv("DISPLAY", xDisplay.c_str(), 1);
       setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
       unsetenv("WAYLAND_DISPLAY");
-      const std::string socketArg = "--socket=" + socket;
-      const std::string widthArg = "--width=" + std::to_string(width);
-      const std::string heightArg = "--height=" + std::to_string(height);
-      const char* backend = xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so";
-      const std::string logArg = "--log=" + m_log.string();
-      // A settings file of the test's own, or none read at all.
-      const std::string configArg = config.empty() ? "--no-config" : "--config=" + config.string();
-      if (xwayland)
-        execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
-              "--idle-time=0", configArg.c_str(), "--xwayland", logArg.c_str(), static_cast<char*>(nullptr));
-      else
-        execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
-              "--idle-time=0", "--no-config", static_cast<char*>(nullptr));
+      std::vector<std::string> words = {
+          "weston", xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+          "--socket=" + socket, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+          "--idle-time=0",
+          // A settings file of the test's own, or none read at all.
+          config.empty() ? "--no-config" : "--config=" + config.string()};
+      if (outputs > 1) words.push_back("--output-count=" + std::to_string(outputs));
+      if (xwayland) {
+        words.push_back("--xwayland");
+        words.push_back("--log=" + m_log.string());
+      }
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(weston.c_str(), argv.data());
       _exit(127);
     }
     // A guard that only ends a hopeless wait: weston makes its socket once it takes clients.
@@ -79,6 +82,13 @@ class WestonSession {
   WestonSession& operator=(const WestonSession&) = delete;
 
   static bool Installed() { return !FindProgramOnPath("weston").empty(); }
+  // Ends weston at once, as a crash would: its clients lose their connections.
+  void Kill() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
   bool Running() const { return m_running; }
   // What a client's environment names it by.
   const std::string& Socket() const { return m_socket; }

@@ -1,0 +1,174 @@
+// What a Wayland compositor decides of the sdl display's windows: their sizes (a tiling desktop
+// gives each window its tile), whether they are maximized or full screen (asked of it, never
+// guessed), whether a window floats over another (told before it first shows), and the end of
+// the program's connection to it.
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/display/SdlInternal.h"
+#include "platform/kernel/Thread.h"
+#include "platform/user/Monitors.h"
+#include "platform/user/SessionEnd.h"
+#include "platform/user/User.h"
+
+namespace pictavo::display {
+namespace {
+
+// The largest size SDL is told a window may take: none of ours is larger. Telling it is what
+// makes SDL tell the compositor a fixed-size window's size as its least and its most.
+constexpr int kNoLimit = 1 << 15;
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A caption-less window that covers the whole of its monitor: a full-screen view.
+bool FillsItsMonitor(HWND hwnd, const RECT& rect) {
+  if ((GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) return false;
+  return Same(rect, user::MonitorOfWindow(hwnd).rect);
+}
+
+}  // namespace
+
+bool CompositorSizes(HWND hwnd) {
+  return (GetWindowLong(hwnd, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX)) != 0;
+}
+
+wl_display* SdlDisplay::WaylandConnection() {
+  // Any window of SDL's tells its connection; one is made for the asking and goes again.
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!probe) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  wl_display* display = nullptr;
+  if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
+    display = info.info.wl.display;
+  SDL_DestroyWindow(probe);
+  return display;
+}
+
+// SDL says SDL_QUIT for the compositor gone (once its connection fails for good), as it does for
+// an interrupt from the terminal: the connection tells which. Before a window shows it is looked
+// at too: SDL would wait for the compositor's answer to it for ever.
+bool SdlDisplay::EndIfCompositorGone() {
+  if (m_lost) return true;
+  if (!m_wlDisplay) return false;
+  int error = wl_display_get_error(m_wlDisplay);
+  if (error == 0) {
+    pollfd fd{wl_display_get_fd(m_wlDisplay), POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLHUP | POLLERR))) return false;
+    error = EPIPE;
+  }
+  m_lost = true;
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  user::EndForLostDisplay(std::string("the connection to the Wayland compositor ") +
+                          (name && *name ? name : "wayland-0") + " was lost (" + std::strerror(error) + ")");
+  return true;
+}
+
+// A window about to show for the first time: a compositor decides on it when it first shows
+// (a tiling one whether it floats or takes a tile), so it is tied to its owner and told a fixed
+// size first.
+void SdlDisplay::TieBeforeShown(Native& native) {
+  StandOverOwner(native);
+  TellFixedSize(native);
+}
+
+// SDL tells a Wayland compositor no size of a window that cannot be sized: the least and the
+// most it may be are told as its size, which makes it one of fixed size (a tiling desktop floats
+// it).
+void SdlDisplay::TellFixedSize(Native& native) {
+  if (!m_wayland || (native.flags & SDL_WINDOW_RESIZABLE) || !native.shown) return;
+  SDL_SetWindowMaximumSize(native.window.get(), kNoLimit, kNoLimit);
+}
+
+// Maximized, restored and full screen are asked of the compositor, which gives the size (the
+// size the program guessed for them is not shown). SDL keeps what is asked of a hidden window
+// until it shows it.
+void SdlDisplay::AskState(Native& native, const RECT& rect) {
+  if (!m_wayland) return;
+  const bool full = FillsItsMonitor(native.hwnd, rect);
+  if (full != native.fullScreen) {
+    native.fullScreen = full;
+    if (SDL_SetWindowFullscreen(native.window.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      std::fprintf(stderr, "pictavo: sdl display: window %p: full screen not %s: %s\n",
+                   static_cast<void*>(native.hwnd), full ? "asked" : "left", SDL_GetError());
+    if (!full) native.given = SIZE{};
+  }
+  const bool zoomed = IsZoomed(native.hwnd) && (native.flags & SDL_WINDOW_RESIZABLE);
+  if (zoomed != native.maximized) {
+    native.maximized = zoomed;
+    if (zoomed) {
+      SDL_MaximizeWindow(native.window.get());
+    } else {
+      SDL_RestoreWindow(native.window.get());
+      // The restored size is the program's again.
+      native.given = SIZE{};
+    }
+  }
+}
+
+bool SdlDisplay::SizeHeld(const Native& native) const {
+  return m_wayland && (native.maximized || native.fullScreen || native.given.cx > 0);
+}
+
+// The compositor gave the window a size (a tile, a maximized or full-screen one, a size the user
+// dragged its edge to): the window takes it, and lays itself out for it as for a size the user
+// gave. A size SDL reported before a later one stands is passed over.
+void SdlDisplay::TakeSize(Native& native, int width, int height) {
+  if (!m_wayland || width <= 0 || height <= 0) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(native.window.get(), &w, &h);
+  if (w != width || h != height) return;
+  const RECT rect = native.rect;
+  if (rect.right - rect.left == width && rect.bottom - rect.top == height) {
+    // The size the program asked for: the compositor leaves the window its own.
+    if (!native.maximized && !native.fullScreen) native.given = SIZE{};
+    return;
+  }
+  native.given = SIZE{width, height};
+  ResizeToGiven(native);
+}
+
+void SdlDisplay::ResizeToGiven(Native& native) {
+  if (native.given.cx <= 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native.window.get(), &w, &h);
+    native.given = SIZE{w, h};
+  }
+  const SIZE size = native.given;
+  const HWND hwnd = native.hwnd;
+  native.rect.right = native.rect.left + size.cx;
+  native.rect.bottom = native.rect.top + size.cy;
+  UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  // Another thread's window takes it when that thread next looks at its queue.
+  if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) flags |= SWP_ASYNCWINDOWPOS;
+  native.taking = true;
+  SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, flags);
+  // The window may be gone, or it may refuse the size (one smaller than it can be).
+  if (Native* still = Find(hwnd)) still->taking = false;
+}
+
+// Windows the program sized while the compositor holds their size take the compositor's again.
+void SdlDisplay::RetakeSizes() {
+  if (!m_wayland) return;
+  std::vector<HWND> retake;
+  for (const auto& [hwnd, native] : m_windows)
+    if (native->retake) retake.push_back(hwnd);
+  // Each window is looked up again: taking a size runs the program's code.
+  for (HWND hwnd : retake)
+    if (Native* native = Find(hwnd); native && native->retake) {
+      native->retake = false;
+      if (SizeHeld(*native)) ResizeToGiven(*native);
+    }
+}
+
+}  // namespace pictavo::display

@@ -1,0 +1,346 @@
+// The program on Wayland desktops that decide its windows' sizes and places, on the screen of an
+// Xvfb of the test's: sway, a tiling compositor, gives the maximized main window its tile, which
+// the window takes and lays itself out for, its status bar whole on the screen; Options and the
+// question it asks float over the main window at their own sizes; weston with two screens of
+// different sizes maximizes the main window to the size of the one it shows it on. And the
+// compositor killed under
+// the running program (sway, weston): the program ends within seconds, saying why on standard
+// error and in its log, with status 1, as at an exit (no temporary file left).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/PngPicture.h"
+#include "tests/support/SnapshotPath.h"
+// Last: the X headers define macros (None, True, Status) that would rename names above.
+#include "tests/shell/XvfbScreen.h"
+#include "tests/support/Sway.h"
+#include "tests/support/Weston.h"
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMainTitle[] = "Untitled - Talvane Pictavo";
+constexpr UINT kOptionsCommand = 32788;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program started with its standard error in the file `errors`.
+pid_t StartCapturingErrors(const fs::path& folder, const std::string& script,
+                           const std::vector<std::string>& env, const std::string& errors) {
+  const int saved = dup(2);
+  const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  dup2(file, 2);
+  close(file);
+  const pid_t child = StartProgram(folder, {}, script, {}, env);
+  dup2(saved, 2);
+  close(saved);
+  return child;
+}
+
+// The program's exit code once it ended by itself within `boundMs`; -1 (and the program killed)
+// otherwise.
+int WaitForExitWithin(pid_t child, int boundMs) {
+  int status = 0;
+  const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, boundMs);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program's environment on the Wayland display `socket`, without X.
+std::vector<std::string> WaylandEnv(const std::string& socket) {
+  return {"PICTAVO_DISPLAY=sdl", "DISPLAY", "WAYLAND_DISPLAY=" + socket, "SDL_VIDEODRIVER=wayland",
+          "SDL_AUDIODRIVER=dummy"};
+}
+
+// The files below `folder`, as paths relative to it.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (!it->is_directory()) files.push_back(fs::relative(it->path(), folder).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// How many of the `rows` bottom rows of `shot` the screen shows at the bottom of `at` (a window's
+// content on the screen), as a share of their pixels.
+double BottomShown(::Display* x, const pictavo::test::Picture& shot, const pictavo::test::SwayWindow& at,
+                   int rows) {
+  const int width = std::min(shot.width, at.width);
+  XImage* image = XGetImage(x, DefaultRootWindow(x), at.x, at.y + at.height - rows,
+                            static_cast<unsigned>(width), static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+  if (!image) return 0;
+  size_t same = 0;
+  for (int py = 0; py < rows; ++py)
+    for (int px = 0; px < width; ++px) {
+      const unsigned long p = XGetPixel(image, px, py);
+      same +=
+          RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == shot.At(px, shot.height - rows + py) ? 1 : 0;
+    }
+  XDestroyImage(image);
+  return static_cast<double>(same) / (static_cast<double>(width) * rows);
+}
+
+// Where the program's window shows on one of weston's screens (windows on the Xvfb): the
+// screens of `size`, and whether one shows `shot` from its top-left, judged on a grid of points
+// most of which must agree (a caret blinks).
+struct Screen {
+  Window window = 0;
+  int width = 0, height = 0;
+};
+
+std::vector<Screen> WestonScreens(::Display* x) {
+  std::vector<Screen> screens;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return screens;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && a.c_class == InputOutput &&
+        a.width >= 640)
+      screens.push_back(Screen{children[i], a.width, a.height});
+  }
+  if (children) XFree(children);
+  return screens;
+}
+
+bool ShowsFromItsTopLeft(::Display* x, const Screen& screen, const pictavo::test::Picture& shot) {
+  const int w = std::min(screen.width, shot.width), h = std::min(screen.height, shot.height);
+  XImage* image = XGetImage(x, screen.window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+  if (!image) return false;
+  int agree = 0;
+  for (int gy = 1; gy <= 7; ++gy)
+    for (int gx = 1; gx <= 7; ++gx) {
+      const int px = w * gx / 8, py = h * gy / 8;
+      const unsigned long p = XGetPixel(image, px, py);
+      agree += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == shot.At(px, py) ? 1 : 0;
+    }
+  XDestroyImage(image);
+  return agree >= 44;
+}
+
+class CompositorsEndToEndTest : public RegistryFixture {};
+
+TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed() ||
+      !pictavo::test::SwaySession::Installed())
+    GTEST_SKIP() << "Xvfb, weston, sway, swaymsg or jq is not installed (scripts/install-deps.sh)";
+  for (const char* compositor : {"weston", "sway"}) {
+    SCOPED_TRACE(compositor);
+    const fs::path base = folder / compositor;
+    fs::create_directories(base);
+    pictavo::test::XvfbServer screen("1024x768x24");
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    std::unique_ptr<pictavo::test::WestonSession> weston;
+    std::unique_ptr<pictavo::test::SwaySession> sway;
+    std::vector<std::string> env;
+    if (std::string(compositor) == "weston") {
+      weston = std::make_unique<pictavo::test::WestonSession>(screen.Display(), base / "weston");
+      ASSERT_TRUE(weston->Running()) << "weston did not start";
+      env = WaylandEnv((weston->Runtime() / weston->Socket()).string());
+    } else {
+      sway = std::make_unique<pictavo::test::SwaySession>(screen.Display(), 1024, 768);
+      ASSERT_TRUE(sway->Running()) << "sway did not start";
+      env = WaylandEnv(sway->Socket());
+    }
+    const std::string ready = (base / "ready.png").string();
+    std::ostringstream script;
+    script << "wait-window \"" << kMainTitle << "\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "snapshot \"" << ready << "\"\n";
+    const std::string errors = (base / "stderr.txt").string();
+    const fs::path documents = folder / "home/Documents/Talvane Pictavo";
+    const pid_t program = StartCapturingErrors(base, script.str(), env, errors);
+    ASSERT_GT(program, 0);
+    const bool started = WaitFor([&] { return fs::exists(ready); }, 120000);
+    // What a run leaves while it runs (its log, its run folder), and what it leaves after it.
+    const std::vector<std::string> running = FilesBelow(documents);
+    if (weston) weston->Kill();
+    if (sway) sway->Kill();
+    const int exitCode = WaitForExitWithin(program, 20000);
+    ASSERT_TRUE(started) << ReadAll(errors);
+    EXPECT_EQ(exitCode, 1) << "the program did not end within 20 s of losing its compositor\n"
+                           << ReadAll(errors);
+    const std::string said = ReadAll(errors);
+    EXPECT_NE(said.find("pictavo: the connection to the Wayland compositor "), std::string::npos) << said;
+    EXPECT_EQ(said.find("did not end"), std::string::npos) << "the program's end hung: " << said;
+    // The log says why, and that the program ended as at an exit.
+    const std::vector<std::string> log = ReadProgramLog(documents.string());
+    const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("the connection to the Wayland compositor ") != std::string::npos &&
+             line.find("was lost") != std::string::npos;
+    });
+    EXPECT_TRUE(logged) << "the log does not say why the program ended";
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Program ExitInstance.");
+    // The run's temporary folders went, as at an exit.
+    EXPECT_TRUE(std::any_of(running.begin(), running.end(),
+                            [](const std::string& f) { return f.starts_with("Temp/"); }))
+        << "the run made no temporary folder: " << ::testing::PrintToString(running);
+    EXPECT_EQ(FilesBelow(documents / "Temp"), std::vector<std::string>{})
+        << "while it ran: " << ::testing::PrintToString(running);
+  }
+}
+
+TEST_F(CompositorsEndToEndTest, ATilingCompositorsSizeIsTakenAndDialogsFloatOverTheirOwner) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::SwaySession::Installed())
+    GTEST_SKIP() << "Xvfb, sway, swaymsg or jq is not installed (scripts/install-deps.sh)";
+  // Maximized as the last run left it, on a screen the program guesses whole for it.
+  SetDword(kAppKey + "\\Settings", "Maximized", 1);
+  pictavo::test::XvfbServer screen("1280x1024x24");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  pictavo::test::SwaySession sway(screen.Display(), 1280, 1024);
+  ASSERT_TRUE(sway.Running()) << "sway did not start";
+  const fs::path base = folder.Path();
+  auto marker = [&](const std::string& what) { return (base / what).string(); };
+  // Snapshots of the main window on the test's word, until its size is sway's: the window takes
+  // the tile once it shows.
+  constexpr int kTries = 40;
+  std::ostringstream script;
+  script << "wait-window \"" << kMainTitle << "\" 60\n"
+         << "wait-gone Splash 30\n";
+  for (int i = 0; i < kTries; ++i)
+    script << "wait-file \"" << marker("go-" + std::to_string(i)) << "\" 120\n"
+           << "snapshot \"" << marker("main-" + std::to_string(i) + ".png") << "\" \"" << kMainTitle
+           << "\"\n";
+  script << "wait-file \"" << marker("go-options") << "\" 120\n"
+         << "command " << kOptionsCommand << "\n"
+         << "wait-window Options 60\n"
+         << "snapshot \"" << marker("options.png") << "\" Options\n"
+         << "wait-file \"" << marker("go-exit") << "\" 300\n"
+         << "key escape\n"
+         << "wait-gone Options 60\n"
+         << "wait-window \"" << kMainTitle << "\" 60\n"
+         << "command 32791\n";
+  const std::string errors = marker("stderr.txt");
+  const pid_t program = StartCapturingErrors(base, script.str(), WaylandEnv(sway.Socket()), errors);
+  ASSERT_GT(program, 0);
+  ::Display* x = XOpenDisplay(screen.Display().c_str());
+  [&] {
+    ASSERT_NE(x, nullptr);
+    pictavo::test::SwayWindow main{};
+    ASSERT_TRUE(WaitFor([&] { return sway.Find(kMainTitle, &main); }, 120000)) << "sway shows no main window";
+    EXPECT_FALSE(main.floating) << "sway floats the main window";
+    pictavo::test::Picture shot;
+    bool taken = false;
+    for (int i = 0; i < kTries && !taken; ++i) {
+      const std::string png = marker("main-" + std::to_string(i) + ".png");
+      std::ofstream(marker("go-" + std::to_string(i))) << "go";
+      ASSERT_TRUE(WaitFor([&] { return fs::exists(png) && ReadPng(png, &shot); }, 60000)) << "no snapshot";
+      sway.Find(kMainTitle, &main);
+      taken = shot.width == main.width && shot.height == main.height;
+      if (!taken) usleep(100000);
+    }
+    EXPECT_TRUE(taken) << "the main window is " << shot.width << " x " << shot.height << ", its tile "
+                       << main.width << " x " << main.height;
+    // The screen shows the window's own bottom (the status bar, its Output Format box) at the
+    // tile's bottom.
+    SaveScreen(x, pictavo::test::SnapshotPath("compositors-sway-main.png"));
+    EXPECT_GT(BottomShown(x, shot, main, 30), 0.9) << "the status bar does not show at the tile's bottom";
+
+    std::ofstream(marker("go-options")) << "go";
+    pictavo::test::SwayWindow options{};
+    ASSERT_TRUE(
+        WaitFor([&] { return sway.Find("Options", &options) && fs::exists(marker("options.png")); }, 60000))
+        << "sway shows no Options";
+    pictavo::test::Picture optionsShot;
+    ASSERT_TRUE(WaitFor([&] { return ReadPng(marker("options.png"), &optionsShot); }, 10000));
+    SaveScreen(x, pictavo::test::SnapshotPath("compositors-sway-options.png"));
+    EXPECT_TRUE(options.floating) << "sway tiles Options";
+    EXPECT_EQ(options.width, optionsShot.width) << "Options is not shown at its own size";
+    EXPECT_EQ(options.height, optionsShot.height) << "Options is not shown at its own size";
+    // Over the main window.
+    const int cx = options.x + options.width / 2, cy = options.y + options.height / 2;
+    EXPECT_TRUE(cx >= main.x && cx < main.x + main.width && cy >= main.y && cy < main.y + main.height)
+        << "Options is at " << options.x << "," << options.y << ", the main window at " << main.x << ","
+        << main.y;
+  }();
+  if (x) XCloseDisplay(x);
+  for (const char* go : {"go-options", "go-exit"}) std::ofstream(marker(go)) << "go";
+  for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
+  EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
+}
+
+TEST_F(CompositorsEndToEndTest, AMaximizedWindowHasTheSizeOfTheScreenTheCompositorShowsItOn) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed())
+    GTEST_SKIP() << "Xvfb or weston is not installed (scripts/install-deps.sh)";
+  SetDword(kAppKey + "\\Settings", "Maximized", 1);
+  pictavo::test::XvfbServer screen("3200x1080x24");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  const fs::path base = folder.Path();
+  // Two screens of different sizes, without weston's panel.
+  const fs::path config = base / "weston.ini";
+  std::ofstream(config) << "[shell]\npanel-position=none\n"
+                        << "[output]\nname=X1\nmode=1280x1024\n"
+                        << "[output]\nname=X2\nmode=1920x1080\n";
+  pictavo::test::WestonSession weston(screen.Display(), base / "weston", "wayland-pictavo", 1280, 1024, false,
+                                      config, 2);
+  ASSERT_TRUE(weston.Running()) << "weston did not start";
+  ::Display* x = XOpenDisplay(screen.Display().c_str());
+  ASSERT_NE(x, nullptr);
+  // Side by side on the Xvfb, so that each can be read whole.
+  std::vector<Screen> screens;
+  ASSERT_TRUE(WaitFor([&] { return (screens = WestonScreens(x)).size() == 2; }, 30000))
+      << "weston does not show two screens";
+  XMoveWindow(x, screens[1].window, screens[0].width, 0);
+  XSync(x, False);
+  auto marker = [&](const std::string& what) { return (base / what).string(); };
+  constexpr int kTries = 40;
+  std::ostringstream script;
+  script << "wait-window \"" << kMainTitle << "\" 60\n"
+         << "wait-gone Splash 30\n";
+  for (int i = 0; i < kTries; ++i)
+    script << "wait-file \"" << marker("go-" + std::to_string(i)) << "\" 120\n"
+           << "snapshot \"" << marker("main-" + std::to_string(i) + ".png") << "\" \"" << kMainTitle
+           << "\"\n";
+  script << "command 32791\n";
+  const std::string errors = marker("stderr.txt");
+  const pid_t program = StartCapturingErrors(
+      base, script.str(), WaylandEnv((weston.Runtime() / weston.Socket()).string()), errors);
+  ASSERT_GT(program, 0);
+  [&] {
+    pictavo::test::Picture shot;
+    const Screen* shownOn = nullptr;
+    for (int i = 0;
+         i < kTries && !(shownOn && shot.width == shownOn->width && shot.height == shownOn->height); ++i) {
+      const std::string png = marker("main-" + std::to_string(i) + ".png");
+      std::ofstream(marker("go-" + std::to_string(i))) << "go";
+      ASSERT_TRUE(WaitFor([&] { return fs::exists(png) && ReadPng(png, &shot); }, 60000)) << "no snapshot";
+      shownOn = nullptr;
+      for (const Screen& s : screens)
+        if (ShowsFromItsTopLeft(x, s, shot)) shownOn = &s;
+      if (!shownOn) usleep(100000);
+    }
+    SaveScreen(x, pictavo::test::SnapshotPath("compositors-weston-two-screens.png"));
+    ASSERT_NE(shownOn, nullptr) << "no screen shows the main window";
+    EXPECT_EQ(shot.width, shownOn->width) << "the maximized window is not as wide as its screen";
+    EXPECT_EQ(shot.height, shownOn->height) << "the maximized window is not as high as its screen";
+  }();
+  for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
+  XCloseDisplay(x);
+  EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
+}
+
+}  // namespace
