@@ -14,5 +14,7 @@ int main(int argc, char** argv) {
   // A logout ends the program as File > Exit would, asking nothing.
   pictavo::user::EndSessionOnSignals();
   pictavo::display::StartScriptFromEnvironment();
-  return AfxWinMain(argc, argv);
+  const int status = AfxWinMain(argc, argv);
+  // The display went while the program ran: it ended as at an exit, but it did not end well.
+  return pictavo::user::LostDisplay().empty() ? status : 1;
 }

@@ -26,6 +26,10 @@ namespace {
 // makes SDL tell the compositor a fixed-size window's size as its least and its most.
 constexpr int kNoLimit = 1 << 15;
 
+// xdg-shell's request xdg_surface.set_window_geometry (x, y, width, height), which SDL does not
+// make.
+constexpr uint32_t kSetWindowGeometry = 3;
+
 bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -80,6 +84,24 @@ bool SdlDisplay::EndIfCompositorGone() {
 void SdlDisplay::TieBeforeShown(Native& native) {
   StandOverOwner(native);
   TellFixedSize(native);
+  TellGeometry(native);
+}
+
+// The window's size is told the compositor as its geometry, which SDL leaves to the pixels
+// shown: the picture drawn before a new size came (the renderer shows one more at the old size)
+// would otherwise be taken as the window's size, which a compositor that keeps to the protocol
+// (weston) refuses for a maximized or full-screen window by closing the connection.
+void SdlDisplay::TellGeometry(Native& native) {
+  if (!m_wayland || !native.shown) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(native.window.get(), &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
+      !info.info.wl.xdg_surface)
+    return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(native.window.get(), &w, &h);
+  auto* surface = reinterpret_cast<wl_proxy*>(info.info.wl.xdg_surface);
+  wl_proxy_marshal_flags(surface, kSetWindowGeometry, nullptr, wl_proxy_get_version(surface), 0, 0, 0, w, h);
 }
 
 // SDL tells a Wayland compositor no size of a window that cannot be sized: the least and the
@@ -102,6 +124,8 @@ void SdlDisplay::AskState(Native& native, const RECT& rect) {
       std::fprintf(stderr, "pictavo: sdl display: window %p: full screen not %s: %s\n",
                    static_cast<void*>(native.hwnd), full ? "asked" : "left", SDL_GetError());
     if (!full) native.given = SIZE{};
+    // SDL waited for the compositor's answer, the size it gives.
+    TellGeometry(native);
   }
   const bool zoomed = IsZoomed(native.hwnd) && (native.flags & SDL_WINDOW_RESIZABLE);
   if (zoomed != native.maximized) {

@@ -326,6 +326,7 @@ void SdlDisplay::Place(Native& native, const RECT& rect) {
     SDL_SetWindowSize(native.window.get(), std::max<int>(1, rect.right - rect.left),
                       std::max<int>(1, rect.bottom - rect.top));
     TellFixedSize(native);
+    TellGeometry(native);
     // A new size gives the native window new pixels: all of them come from the surface again.
     Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
   }
@@ -802,6 +803,7 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // The window manager sized it: its pixels are made anew and filled again.
+      TellGeometry(*native);
       Upload(*native, RECT{0, 0, event.window.data1, event.window.data2});
       TakeSize(*native, event.window.data1, event.window.data2);
       break;

@@ -116,6 +116,8 @@ class SdlDisplay final : public user::Display {
   // A native window shown, before its first picture: tied to its owner, told its fixed size.
   void TieBeforeShown(Native& native);
   void TellFixedSize(Native& native);
+  // The native window's size told the compositor as its geometry.
+  void TellGeometry(Native& native);
   // Maximize, restore and full screen asked of the compositor as the window (at `rect`) is.
   void AskState(Native& native, const RECT& rect);
   // Whether the compositor holds the window's size: the program's sizes are not shown then.

@@ -171,7 +171,7 @@ TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
            << "wait-gone Splash 30\n"
            << "snapshot \"" << ready << "\"\n";
     const std::string errors = (base / "stderr.txt").string();
-    const fs::path documents = folder / "home/Documents/Talvane Pictavo";
+    const fs::path documents = base / "home/Documents/Talvane Pictavo";
     const pid_t program = StartCapturingErrors(base, script.str(), env, errors);
     ASSERT_GT(program, 0);
     const bool started = WaitFor([&] { return fs::exists(ready); }, 120000);
@@ -253,6 +253,8 @@ TEST_F(CompositorsEndToEndTest, ATilingCompositorsSizeIsTakenAndDialogsFloatOver
       taken = shot.width == main.width && shot.height == main.height;
       if (!taken) usleep(100000);
     }
+    // The snapshots not needed are let go.
+    for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
     EXPECT_TRUE(taken) << "the main window is " << shot.width << " x " << shot.height << ", its tile "
                        << main.width << " x " << main.height;
     // The screen shows the window's own bottom (the status bar, its Output Format box) at the
