@@ -45,6 +45,8 @@ const char* const kFormatFolders[] = {"MP4", "AVI", "WMV", "MOV", "FLV", "3GP", 
 // Read by the started program's child between its fork and exec: no allocation there.
 std::string g_tmp;
 std::string g_passwd;
+std::string g_scratch;  // the scratch folder, when it is below /tmp
+std::string g_inner;    // where it is put in the test's /tmp, so that its path stays as it was
 
 // In the started program's child: a mount namespace of its own, where /tmp is the test's folder
 // and the account list gives root the test's home; then without the capabilities that let root
@@ -52,8 +54,10 @@ std::string g_passwd;
 int EnterTheTestsSystem() {
   if (::unshare(CLONE_NEWNS) != 0) return 71;
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 72;
-  if (::mount(g_tmp.c_str(), "/tmp", nullptr, MS_BIND, nullptr) != 0) return 73;
-  if (::mount(g_passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return 74;
+  // The account list first: the scratch folder may itself be below /tmp.
+  if (::mount(g_passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return 73;
+  if (!g_scratch.empty() && ::mount(g_scratch.c_str(), g_inner.c_str(), nullptr, MS_BIND, nullptr) != 0) return 76;
+  if (::mount(g_tmp.c_str(), "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0) return 74;
   for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
     if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return 75;
   return 0;
@@ -213,6 +217,13 @@ TEST_F(OutputAccountsEndToEndTest, WithoutHomeTheVideoGoesToTheAccountsHomeAndNo
          << "key Enter\n"
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
          << "command 32791\nwait-window \"Talvane Pictavo\"\nclick 7\n";
+  // The scratch folder (the script, the photos, the home) stays where the program is told it is.
+  g_scratch.clear();
+  if (folder.Path().rfind("/tmp/", 0) == 0) {
+    g_scratch = folder.Path();
+    g_inner = g_tmp + g_scratch.substr(4);
+    fs::create_directories(g_inner);
+  }
   int exitCode = -1;
   int swapped = 0;
   {
