@@ -59,9 +59,6 @@ bool FollowsFfmpegsEnd(const CString& reason) {
   return reason == kFfmpegEnded || reason.Find("ffmpeg did not open the ") == 0;
 }
 
-// When ffmpeg failed on a folder that has filled up, the system's own words and the folder, to
-// be said before ffmpeg's (whose first words on a full disk blame the bit rate); the check comes
-// before the partial file is removed, which frees its space again.
 // The descriptor ffmpeg gets the output file as.
 constexpr int kFfmpegOutputFd = 3;
 
@@ -71,6 +68,9 @@ std::string OwnDescriptorPath(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// When ffmpeg failed on a folder that has filled up, the system's own words and the folder, to
+// be said before ffmpeg's (whose first words on a full disk blame the bit rate); the check comes
+// before the partial file is removed, which frees its space again.
 CString FullFolderNote(const CString& partialFile) {
   constexpr ULONGLONG kNearlyFull = 1u << 20;
   const std::string folder(pictavo::path::Folder(partialFile.View()));

@@ -56,7 +56,8 @@ int EnterTheTestsSystem() {
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 72;
   // The account list first: the scratch folder may itself be below /tmp.
   if (::mount(g_passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return 73;
-  if (!g_scratch.empty() && ::mount(g_scratch.c_str(), g_inner.c_str(), nullptr, MS_BIND, nullptr) != 0) return 76;
+  if (!g_scratch.empty() && ::mount(g_scratch.c_str(), g_inner.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    return 76;
   if (::mount(g_tmp.c_str(), "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0) return 74;
   for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
     if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return 75;
