@@ -131,6 +131,7 @@ class CEncodeVideoDlg : public CDialog {
   _MEDIA_SOURCE m_mediaSource;
   std::vector<std::vector<std::string>>
       m_arrCommands;                     // of the current album; worker writes before the runner starts
+  int m_nOutputFd = -1;                  // the file they write (their descriptor 3); likewise
   CCmdEncoder* m_pCmdEncoder = nullptr;  // the runner thread's; guarded by m_lock
   CWnd* m_pOwnerPage = nullptr;          // receives WM_OPEN_OUTPUT_FOLDER; UI thread
   HANDLE m_hCancelEvent;                 // manual reset
@@ -189,6 +190,10 @@ class CEncodeVideoDlg : public CDialog {
     // A lock on the partial file for as long as the album is written: a partial file nobody holds
     // was left by a run that is gone.
     std::shared_ptr<void> partialLock;
+    // The partial file as claimed, open while partialLock lives: ffmpeg writes it as its own
+    // descriptor 3 and the checks read it, so that no one who swaps the name (in a folder others
+    // may write in) gets ffmpeg to write, or the checks to read, another file.
+    int partialFd = -1;
   };
   // The pipes and the runner of the album being written.
   struct AlbumPipes {

@@ -25,6 +25,7 @@
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PrivateFolder.h"
 #include "platform/kernel/UserFileName.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/VideoStreamOptions.h"
@@ -54,7 +55,7 @@ bool Exists(const CString& path) {
 // Creates `partial` only when no file of that name exists, and locks it for the run: the name of
 // the video is ours once this succeeds, whatever another copy of the program writing into the same
 // folder does. Null with `error` set (EEXIST: the name is taken, try the next one) otherwise.
-std::shared_ptr<void> ClaimPartial(const CString& partial, int& error) {
+std::shared_ptr<void> ClaimPartial(const CString& partial, int& fdOut, int& error) {
   const std::string path = pictavo::path::ToNative(partial.View());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -71,6 +72,7 @@ std::shared_ptr<void> ClaimPartial(const CString& partial, int& error) {
     ~Held() { ::close(fd); }
   };
   std::shared_ptr<void> lock = std::make_shared<Held>(fd);
+  fdOut = fd;
   // Another copy clears partial files nobody holds; one that took ours between its creation and
   // the lock removed it, and the name is free again for whoever comes first.
   struct stat held {};
@@ -113,6 +115,27 @@ void RemoveStalePartials(const std::string& folder, const std::string& extension
     if (left && ::unlink(path.c_str()) == 0)
       WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
   }
+}
+
+// Why the videos may not go in `folder` (the output folder, or the group's folder the program
+// makes in it), or empty. A folder the user chose is used as chosen; the group's folder in it must
+// be a real folder of the user's that no other account may write in (its group may, in a folder
+// the user shares with a group on purpose). The program's own default
+// (the user's videos folder, which may be a link of the user's to a folder of the user's) must be
+// the user's alone too: else another account that made the folder first would get the videos.
+// There, written by the group counts as the user's alone only for the user's own group (a user
+// private group: a umask of 002 makes folders so).
+std::string OutputFolderFault(const std::string& folder, bool chosen, bool groupFolder) {
+  using pictavo::kernel::FolderFault;
+  if (chosen && !groupFolder) return {};
+  const std::string native(pictavo::path::WithoutTrailingSeparator(pictavo::path::ToNative(folder)));
+  struct stat st {};
+  const int looked = groupFolder ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st);
+  if (looked != 0) return native + " " + pictavo::kernel::FaultWords(FolderFault::kUnusable, errno);
+  FolderFault fault = pictavo::kernel::FaultOf(st, ::geteuid(), pictavo::kernel::Sharing::kOwnGroup);
+  if (fault == FolderFault::kNone && !chosen && (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid())
+    fault = FolderFault::kOpenToOthers;
+  return fault == FolderFault::kNone ? std::string() : native + " " + pictavo::kernel::FaultWords(fault);
 }
 
 // The audio codec names of the profiles that mean an encoder by another name.
@@ -198,12 +221,25 @@ std::vector<std::string> CEncodeVideoDlg::BuildFfmpegCommand(const CAVOutputProf
 }
 
 bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) {
+  const CAVOutputProfileManager* manager = CDVDProject::GetAVOutputProfileManager();
+  if (manager->Get_strOutputPath().IsEmpty()) {
+    Fail("No output folder is set, and the account has no home folder for one: choose an output folder");
+    return false;
+  }
   output.strFinal = MakeOutputFileName(pAlbum);
   const std::string folder(pictavo::path::Folder(output.strFinal.View()));
   const DWORD attributes = GetFileAttributes(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     Fail("The output folder %s cannot be made: %s", folder.c_str(),
          pictavo::SystemErrorText(GetLastError()).c_str());
+    return false;
+  }
+  const bool chosen = manager->IsOutputPathChosen() != FALSE;
+  std::string fault = OutputFolderFault(manager->Get_strOutputPath().Str(), chosen, false);
+  if (fault.empty() && !pictavo::path::SamePath(folder, manager->Get_strOutputPath().View()))
+    fault = OutputFolderFault(folder, chosen, true);
+  if (!fault.empty()) {
+    Fail("The videos are not written there: %s. Choose an output folder of your own", fault.c_str());
     return false;
   }
   const CAVOutputProfile* profile = CDVDProject::GetAVOutputProfileManager()->Get_pActiveAVOutputProfile();
@@ -215,7 +251,7 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
   for (int attempt = 0; attempt < kClaimTries; ++attempt) {
     output.strPartial = output.strFinal + kPartialSuffix;
     int error = 0;
-    output.partialLock = ClaimPartial(output.strPartial, error);
+    output.partialLock = ClaimPartial(output.strPartial, output.partialFd, error);
     if (output.partialLock) return true;
     if (error != EEXIST) {
       Fail("The output folder %s cannot be written: %s", folder.c_str(),
@@ -230,8 +266,22 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
 }
 
 bool CEncodeVideoDlg::CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) {
+  // Only the file ffmpeg wrote takes the video's name: in a folder others may write in, the
+  // partial name may have been given to another file meanwhile.
+  struct stat written {};
+  struct stat named {};
+  const std::string partial = pictavo::path::ToNative(output.strPartial.View());
+  if (::fstat(output.partialFd, &written) != 0 || ::lstat(partial.c_str(), &named) != 0 ||
+      written.st_ino != named.st_ino || written.st_dev != named.st_dev) {
+    output.partialLock.reset();
+    output.partialFd = -1;
+    Fail("The video file %s was not put in place: another file took the name %s while the video was written",
+         static_cast<LPCTSTR>(output.strFinal), static_cast<LPCTSTR>(output.strPartial));
+    return false;
+  }
   // Renamed closed: the mark keeps other copies away from here on.
   output.partialLock.reset();
+  output.partialFd = -1;
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Written through: the video is on the disk under its name before the success is told.
     if (MoveFileEx(output.strPartial, output.strFinal, MOVEFILE_WRITE_THROUGH)) {

@@ -59,6 +59,15 @@ bool FollowsFfmpegsEnd(const CString& reason) {
   return reason == kFfmpegEnded || reason.Find("ffmpeg did not open the ") == 0;
 }
 
+// The descriptor ffmpeg gets the output file as.
+constexpr int kFfmpegOutputFd = 3;
+
+// A process's own open file by its descriptor: opening it reaches that very file, whatever its
+// name now leads to.
+std::string OwnDescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
 // When ffmpeg failed on a folder that has filled up, the system's own words and the folder, to
 // be said before ffmpeg's (whose first words on a full disk blame the bit rate); the check comes
 // before the partial file is removed, which frees its space again.
@@ -192,6 +201,7 @@ UINT CEncodeVideoDlg::RunCommands() {
     return 3;
   }
   runner->SetProgressInfo(m_hNotifyWnd, WM_FFMPEG_PROGRESS);
+  if (m_nOutputFd >= 0) runner->SetPassedFiles({m_nOutputFd});
   {
     std::lock_guard guard(m_lock);
     m_pCmdEncoder = runner.get();
@@ -354,8 +364,11 @@ bool CEncodeVideoDlg::BeginAlbum(CDVDAlbumBase* pAlbum, const CAVOutputProfile& 
   SetReason(CString());
 
   if (!PrepareOutput(pAlbum, output)) return false;
-  m_arrCommands = {
-      BuildFfmpegCommand(profile, pAlbum->Get_strAlbumName(), pAlbum->IsImageAlbum(), output.strPartial)};
+  // ffmpeg opens the file the program claimed, never the name again (a name another account
+  // may swap for a link to a file of the user's, which ffmpeg's truncating open would follow).
+  m_nOutputFd = output.partialFd;
+  m_arrCommands = {BuildFfmpegCommand(profile, pAlbum->Get_strAlbumName(), pAlbum->IsImageAlbum(),
+                                      OwnDescriptorPath(kFfmpegOutputFd).c_str())};
   WriteLog("Encode album %s into %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
            static_cast<LPCTSTR>(output.strFinal));
   if (!MakeAlbumPipes(output, pipes.yuv, pipes.pcm)) return false;
@@ -392,7 +405,7 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
   // ffmpeg's exit status says only that it ended well: the file is judged once it is on the disk
   // (a file system may report a failed write only at its flush or close), and called done once
   // it holds the picture and sound of about the album's length.
-  if (int error = 0; !pictavo::FinishClosedFile(pictavo::path::ToNative(output.strPartial.View()), error)) {
+  if (int error = 0; !pictavo::FinishClosedFile(OwnDescriptorPath(output.partialFd), error)) {
     const CString full = FullFolderNote(output.strPartial);
     SetReason((full.IsEmpty() ? CString() : full + "\n") + "The video file " + output.strFinal +
               " could not be written: " + pictavo::SystemErrorText(pictavo::ErrorFromErrno(error)).c_str() +
@@ -437,8 +450,7 @@ CString CEncodeVideoDlg::OutputProblem(CDVDAlbumBase* pAlbum, const AlbumOutput&
   const int fps = GetProject()->Get_nFramesPerSecond();
   if (pAlbum->IsImageAlbum() && fps > 0)
     expected.durationMs = static_cast<int64_t>(m_nAlbumFrameTotal * 1000 / fps);
-  return pictavo::encoders::JudgeFfmpegOutput(pictavo::path::ToNative(output.strPartial.View()), expected)
-      .c_str();
+  return pictavo::encoders::JudgeFfmpegOutput(OwnDescriptorPath(output.partialFd), expected).c_str();
 }
 
 int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {

@@ -169,8 +169,18 @@ class CAVOutputProfileManager : public CObject {
   void Set_pActiveProfileGroup(CAVOutputProfileGroup* group);
   // The active group's active profile.
   CAVOutputProfile* Get_pActiveAVOutputProfile() const;
+  // The folder the videos go in (each group's in a folder of its own below it): the user's videos
+  // folder until one is set; empty when the account has no home.
   const CString& Get_strOutputPath() const { return m_strOutputPath; }
-  void Set_strOutputPath(LPCTSTR path) { m_strOutputPath = path; }
+  void Set_strOutputPath(LPCTSTR path) {
+    m_strOutputPath = path;
+    m_bOutputPathChosen = TRUE;
+  }
+  // Whether the folder was set (the user's choice) rather than the program's default: a default
+  // is used only while it is a folder of the user's that no one else may write in.
+  BOOL IsOutputPathChosen() const { return m_bOutputPathChosen; }
+  // Back to the program's default.
+  void UseDefaultOutputPath();
 
   static constexpr int kDefaultActiveGroup = 7;
 
@@ -182,5 +192,6 @@ class CAVOutputProfileManager : public CObject {
   CAVOutputProfileGroup* m_pActiveGroup = nullptr;
   CString m_strProfileFolder;
   CString m_strOutputPath;
+  BOOL m_bOutputPathChosen = FALSE;
   CStringArray m_arrLoadErrors;
 };

@@ -14,7 +14,9 @@
 #include "modules/encoders/EncoderSizes.h"
 #include "modules/xml/ValueNotation.h"
 #include "platform/base/PlainFile.h"
+#include "platform/base/UserHome.h"
 #include "platform/kernel/Path.h"
+#include "platform/shellapi/UserFolders.h"
 
 IMPLEMENT_DYNAMIC(CAVOutputProfileManager, CObject)
 
@@ -147,8 +149,17 @@ class CProfileGroupLoader {
 };
 
 CAVOutputProfileManager::CAVOutputProfileManager() {
-  const char* home = std::getenv("HOME");
-  m_strOutputPath = home != nullptr && *home != '\0' ? CString(path::Join(home, "Videos")) : CString("/tmp");
+  UseDefaultOutputPath();
+}
+
+void CAVOutputProfileManager::UseDefaultOutputPath() {
+  // The user's videos folder, found from the account when HOME is not set; never a shared folder
+  // such as /tmp, where other accounts could take the folder or the video.
+  m_strOutputPath =
+      pictavo::UserHome().empty()
+          ? CString()
+          : CString(pictavo::shell::UserFolderPath(pictavo::shell::UserFolder::kVideos).c_str());
+  m_bOutputPathChosen = FALSE;
 }
 
 CAVOutputProfileManager::~CAVOutputProfileManager() = default;

@@ -1,6 +1,5 @@
 // The folders of the data model: the program folder, this run's temporary folder, and
 // the small path and text helpers the program shares.
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/UserHome.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Path.h"
@@ -181,10 +181,8 @@ BOOL CDVDProject::RemoveAllDirectories(LPCTSTR folder) {
   const std::string native(path::WithoutTrailingSeparator(path::ToNative(folder)));
   // Never a drive root or the home folder, whatever a caller hands over.
   if (native.empty() || path::IsDriveRoot(native)) return FALSE;
-  if (const char* home = getenv("HOME"); home != nullptr && fs::path(native) == fs::path(home)) return FALSE;
-  if (const passwd* account = ::getpwuid(::geteuid());
-      account != nullptr && account->pw_dir != nullptr && fs::path(native) == fs::path(account->pw_dir))
-    return FALSE;
+  for (const std::string& home : {pictavo::UserHome(), pictavo::AccountHome()})
+    if (!home.empty() && fs::path(native) == fs::path(home)) return FALSE;
   std::error_code ec;
   fs::remove_all(native, ec);
   if (ec) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/base/DurableOutput.h"
+#include "platform/base/UserHome.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/PrivateFolder.h"
 
@@ -280,17 +281,7 @@ std::string AccountName() {
 
 // The user's home, when it is a folder of the user's: what lies below it is the user's to arrange.
 std::string OwnHome() {
-  std::string home;
-  if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') home = variable;
-  if (home.empty()) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/')
-      home = found->pw_dir;
-  }
-  home = Native(home);
+  std::string home = Native(pictavo::UserHome());
   struct stat st {};
   if (home.empty() || home == "/" || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
       st.st_uid != ::geteuid())

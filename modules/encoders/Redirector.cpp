@@ -139,6 +139,7 @@ BOOL CRedirector::Open(const std::vector<std::string>& argvIn, int) {
   pictavo::kernel::ProcessOptions options;
   options.stdOut = out.writeEnd;
   options.stdErr = err.writeEnd;
+  options.passedFiles = m_passedFiles;
   // An encoder left waiting to open our pipes would wait for ever once we are gone.
   options.endsWithThisProcess = true;
   // Stopping it stops what it started too (a wrapper's ffmpeg).

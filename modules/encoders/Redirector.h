@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "modules/encoders/OutputLines.h"
@@ -45,6 +46,10 @@ class CRedirector {
   BOOL Open(const CCmdOpts& opts, int nRedirect = 1);
   BOOL Open(const std::vector<std::string>& argv, int nRedirect = 1);
   BOOL Open(LPCSTR pszCommandLine, int nRedirect = 1);
+  // Descriptors the commands started from here on get as 3, 4, ... (the caller keeps them open
+  // while a command runs): an output file opened by the program, written through
+  // "/proc/self/fd/3" instead of its name.
+  void SetPassedFiles(std::vector<int> fds) { m_passedFiles = std::move(fds); }
 
   // 0 once the command has ended (or when none was started), non-zero while it runs after
   // `dwMilliseconds` (INFINITE waits for the end).
@@ -101,5 +106,6 @@ class CRedirector {
   std::string m_commandLine;                                          // guarded by m_lock
   std::string m_errorText;  // written before m_bError is set, by the thread that sets it
   HANDLE m_endEvent = nullptr;
-  std::thread m_reader;  // started by Open, joined by Open/Close on the owner's thread
+  std::vector<int> m_passedFiles;  // set and used on the owner's thread
+  std::thread m_reader;            // started by Open, joined by Open/Close on the owner's thread
 };

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/kernel/MadeFolders.h"
+
 namespace pictavo::kernel {
 namespace {
 
@@ -108,6 +110,8 @@ PrivatePlace PrivateFolderIn(const std::string& givenParent, const std::string& 
     place.note = parent + " is not a folder whose entries only their owners may move";
     return place;
   }
+  // What an earlier run made with mkdtemp and could not remove (it was killed) goes first.
+  SweepMadeFolders(parent, name);
   const std::string first = parent + "/" + name;
   const FolderFault fault = MakePrivateFolder(first);
   const int error = errno;
@@ -125,8 +129,16 @@ PrivatePlace PrivateFolderIn(const std::string& givenParent, const std::string& 
       return place;
     }
   }
+  // One such folder per name for the process, removed at its exit.
+  if (const std::string held = HeldMadeFolder(parent, name); !held.empty()) {
+    place.path = held;
+    place.note += "; " + first + ".2 to ." + std::to_string(kNumberedNames) + " are taken too; " + held +
+                  " is used instead";
+    return place;
+  }
   std::string made = first + ".XXXXXX";
   if (::mkdtemp(made.data()) != nullptr) {
+    HoldMadeFolder(parent, name, made);
     place.path = made;
     place.note += "; " + first + ".2 to ." + std::to_string(kNumberedNames) + " are taken too; " + made +
                   " is used instead";

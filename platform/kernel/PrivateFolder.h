@@ -57,7 +57,8 @@ struct PrivatePlace {
 // The user's private folder `name` in the shared folder `parent`: `parent/name` when it is, or can
 // be made, the user's alone; else (another account took the name first, it is a link ...) the
 // first of `name.2` .. `name.16` that is, so that every copy of the program lands in the same one;
-// else a new folder made with mkdtemp. None when `parent` may not hold private folders or nothing
+// else a folder made with mkdtemp, one per name for the process and removed at its exit (see
+// MadeFolders.h). None when `parent` may not hold private folders or nothing
 // could be made there; the note names the folder and why.
 [[nodiscard]] PrivatePlace PrivateFolderIn(const std::string& parent, const std::string& name);
 

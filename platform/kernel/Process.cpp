@@ -292,7 +292,9 @@ struct ForkPlan {
   const char* program;
   char* const* argv;
   char* const* environment;
-  int streams[3];      // -1: the null device
+  int streams[3];     // -1: the null device
+  const int* passed;  // become 3, 4, ...; each above 3 + passedCount
+  int passedCount;
   const char* folder;  // null: stay
   pid_t parent;
   bool ownGroup;  // leads a process group of its own
@@ -309,10 +311,14 @@ struct ForkPlan {
     if (fd < 0) fd = ::open("/dev/null", i == 0 ? O_RDONLY : O_WRONLY);
     if (fd < 0 || (fd != i && ::dup2(fd, i) < 0)) error = errno;
   }
+  for (int i = 0; i < plan.passedCount && !error; ++i)
+    if (::dup2(plan.passed[i], 3 + i) < 0) error = errno;
   if (!error && plan.folder && ::chdir(plan.folder) != 0) error = errno;
   if (!error && plan.ownGroup && ::setpgid(0, 0) != 0) error = errno;
   // Descriptors that some library opened without close-on-exec must not reach the program.
-  if (!error && ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) error = errno;
+  if (!error &&
+      ::syscall(SYS_close_range, 3u + static_cast<unsigned>(plan.passedCount), ~0u, CLOSE_RANGE_CLOEXEC) != 0)
+    error = errno;
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &byDefault, nullptr);  // we ignore SIGPIPE
@@ -388,6 +394,18 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
   for (int i = 0; i < 3; ++i)
     if (!StreamFor(handles[i], &streams[i])) return std::nullopt;
 
+  // Copies above the numbers they are to take, so that giving one its number never closes another.
+  constexpr size_t kMostPassed = 8;
+  if (options.passedFiles.size() > kMostPassed) return Failed<Result>(ERROR_INVALID_PARAMETER);
+  const int passedCount = static_cast<int>(options.passedFiles.size());
+  std::vector<FdOwner> passed;
+  std::vector<int> passedFds;
+  for (const int fd : options.passedFiles) {
+    passed.emplace_back(::fcntl(fd, F_DUPFD_CLOEXEC, 3 + passedCount));
+    if (!passed.back()) return Failed<Result>(ERROR_INVALID_HANDLE);
+    passedFds.push_back(passed.back().Get());
+  }
+
   SpawnSetup setup;
   for (int i = 0; i < 3; ++i) {
     if (streams[i])
@@ -395,9 +413,11 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
     else
       posix_spawn_file_actions_addopen(&setup.actions, i, "/dev/null", i == 0 ? O_RDONLY : O_WRONLY, 0);
   }
+  for (int i = 0; i < passedCount; ++i)
+    posix_spawn_file_actions_adddup2(&setup.actions, passedFds[static_cast<size_t>(i)], 3 + i);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
   // Descriptors that some library opened without close-on-exec must not reach the program.
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3 + passedCount);
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
@@ -420,6 +440,8 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
                         environmentPointers.data(),
                         {streams[0] ? streams[0].Get() : -1, streams[1] ? streams[1].Get() : -1,
                          streams[2] ? streams[2].Get() : -1},
+                        passedFds.data(),
+                        passedCount,
                         folder.empty() ? nullptr : folder.c_str(),
                         ::getpid(),
                         options.ownProcessGroup};

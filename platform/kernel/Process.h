@@ -105,6 +105,10 @@ struct ProcessOptions {
   HANDLE stdIn = nullptr;
   HANDLE stdOut = nullptr;
   HANDLE stdErr = nullptr;
+  // Open descriptors of this process the program gets as its descriptors 3, 4, ... in this order
+  // (this process keeps its own): a file the program writes that this process opened itself, so
+  // that no name is looked up again on the way (ffmpeg's "/proc/self/fd/3"). At most 8.
+  std::vector<int> passedFiles;
   // "NAME=value" entries set on top of this process's environment (or, without
   // inheritEnvironment, the whole environment).
   std::vector<std::string> environment;
@@ -121,7 +125,8 @@ struct ProcessOptions {
 };
 
 // Starts argv[0] (a path, or a bare name looked for along PATH; `\` accepted) with the arguments
-// exactly as given. No descriptor other than the three standard streams reaches the program; its
+// exactly as given. No descriptor other than the three standard streams and the passed files
+// reaches the program; its
 // signal mask and signal dispositions start at their defaults. Returns the handles (to be closed
 // by the caller), or nothing with the last error set: ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND for a missing program, ERROR_ACCESS_DENIED for one that may not be run,

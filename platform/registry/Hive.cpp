@@ -1,7 +1,6 @@
 #include "platform/registry/Hive.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PlainFile.h"
+#include "platform/base/UserHome.h"
 #include "platform/registry/HiveText.h"
 
 namespace pictavo::registry {
@@ -146,13 +146,9 @@ std::string HiveFolder() {
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
     base = config;
   } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-      const passwd* user = ::getpwuid(::geteuid());
-      home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || home[0] == '\0') return {};
-    base = std::string(home) + "/.config";
+    const std::string home = UserHome();
+    if (home.empty()) return {};
+    base = home + "/.config";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/pictavo";

@@ -1,6 +1,5 @@
 #include "platform/shellapi/UserFolders.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/base/UserHome.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::shell {
@@ -119,10 +119,8 @@ std::string FallbackFolder(UserFolder folder, const std::string& home, const cha
 }  // namespace
 
 std::string HomeFolder() {
-  if (std::string home = AbsoluteEnv("HOME"); !home.empty()) return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
-    return std::string(path::WithoutTrailingSeparator(entry->pw_dir));
-  return "/";
+  std::string home = pictavo::UserHome();
+  return home.empty() ? std::string("/") : home;
 }
 
 std::string ConfigHome() {

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/PrivateFolder.h"
 #include "tests/platform/kernel/FileTestSupport.h"
@@ -243,4 +248,68 @@ TEST(PrivateFolderIn, NothingMadeChild) {
   EXPECT_TRUE(Contains(place.note, std::string("no folder of the program's own could be made in ") + closed +
                                        ": Permission denied"))
       << place.note;
+}
+
+namespace {
+
+// The folders of the program's own making for "pictavo-1" in `shared` (mkdtemp's "pictavo-1.XXXXXX").
+std::vector<std::string> MadeFolders(const std::string& shared) {
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(shared)) {
+    const std::string name = entry.path().filename();
+    if (name.size() == std::string("pictavo-1.XXXXXX").size() && name.rfind("pictavo-1.", 0) == 0 &&
+        !entry.is_symlink())
+      made.push_back(entry.path());
+  }
+  std::sort(made.begin(), made.end());
+  return made;
+}
+
+}  // namespace
+
+// With every name taken, the folder the program makes with mkdtemp is one per process, goes at the
+// process's exit, and one left by a process that was killed goes at the next start; one that a
+// running process holds stays.
+TEST(PrivateFolderIn, FoldersOfItsOwnMakingGoAtTheExitOrAtTheNextStart) {
+  ScratchDir scratch;
+  const std::string shared = SharedFolder(scratch);
+  const std::string at = shared + "/pictavo-1";
+  ASSERT_EQ(::symlink("/nowhere", at.c_str()), 0);
+  for (int n = 2; n <= 16; ++n) ASSERT_EQ(::symlink("/nowhere", (at + "." + std::to_string(n)).c_str()), 0);
+  const auto runChild = [&](const char* end) {
+    return pictavo::test::RunTestInChild("PrivateFolderIn.MadeFolderChild",
+                                         {{"PICTAVO_MADE_PARENT", shared}, {"PICTAVO_MADE_END", end}});
+  };
+
+  const auto killed = runChild("kill");
+  const std::vector<std::string> left = MadeFolders(shared);
+  ASSERT_EQ(left.size(), 1u) << killed.output;
+  EXPECT_TRUE(fs::exists(left[0] + "/work")) << killed.output;
+
+  // This process starts: the one left goes, its own stays while it runs, and is the same each time.
+  const auto mine = PrivateFolderIn(shared, "pictavo-1");
+  ASSERT_FALSE(mine.path.empty()) << mine.note;
+  EXPECT_EQ(MadeFolders(shared), std::vector<std::string>{mine.path});
+  EXPECT_EQ(PrivateFolderIn(shared, "pictavo-1").path, mine.path);
+
+  // Another process makes one of its own, sweeps nothing that runs, and removes its own at its exit.
+  const auto ended = runChild("exit");
+  EXPECT_EQ(ended.status, 0) << ended.output;
+  EXPECT_TRUE(Contains(ended.output, "made " + shared + "/pictavo-1.")) << ended.output;
+  EXPECT_EQ(MadeFolders(shared), std::vector<std::string>{mine.path}) << ended.output;
+  EXPECT_EQ(ModeOf(mine.path), 0700u);
+}
+
+TEST(PrivateFolderIn, MadeFolderChild) {
+  const char* parent = std::getenv("PICTAVO_MADE_PARENT");
+  const char* end = std::getenv("PICTAVO_MADE_END");
+  if (parent == nullptr || end == nullptr) GTEST_SKIP() << "runs in the child of FoldersOfItsOwnMaking...";
+  const auto place = PrivateFolderIn(parent, "pictavo-1");
+  ASSERT_FALSE(place.path.empty()) << place.note;
+  EXPECT_EQ(PrivateFolderIn(parent, "pictavo-1").path, place.path);
+  fs::create_directories(place.path + "/work");
+  std::ofstream(place.path + "/work/file") << "data";
+  std::printf("made %s\n", place.path.c_str());
+  std::fflush(stdout);
+  if (std::string(end) == "kill") ::raise(SIGKILL);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +194,48 @@ TEST(Process, OnlyTheStandardStreamsReachTheProgram) {
   for (std::string fd; std::getline(lines, fd);) fds.push_back(fd);
   // 0 to 2, and the folder ls itself reads.
   EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2", "3"}));
+}
+
+// Files this process opened reach the program as its descriptors 3, 4 ..., in order, on both
+// ways of starting it; opened again through /proc/self/fd they are the files opened, whatever
+// their names lead to by then.
+TEST(Process, PassedFilesReachTheProgramAsDescriptorsFromThree) {
+  for (const bool endsWithUs : {false, true}) {
+    SCOPED_TRACE(endsWithUs ? "ends with this process" : "spawned");
+    ScratchDir folder;
+    const std::string first = folder / "first.txt";
+    const std::string second = folder / "second.txt";
+    const std::string other = folder / "other.txt";
+    std::ofstream(other) << "other";
+    const int a = open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int b = open(second.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    // The second name now leads to another file.
+    ASSERT_EQ(rename(second.c_str(), (folder / "moved.txt").c_str()), 0);
+    ASSERT_EQ(symlink(other.c_str(), second.c_str()), 0);
+    ProcessOptions options;
+    options.endsWithThisProcess = endsWithUs;
+    options.passedFiles = {a, b};
+    const Outcome outcome =
+        RunCaptured({"sh", "-c", "echo one >&3; echo two > /proc/self/fd/4; ls /proc/self/fd"}, options);
+    close(a);
+    close(b);
+    ASSERT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exitCode, 0u);
+    std::istringstream lines(outcome.output);
+    std::vector<std::string> fds;
+    for (std::string fd; std::getline(lines, fd);) fds.push_back(fd);
+    // 0 to 4, and the folder ls itself reads.
+    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+    const auto text = [](const std::string& path) {
+      std::ifstream in(path);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text(first), "one\n");
+    EXPECT_EQ(text(folder / "moved.txt"), "two\n");
+    EXPECT_EQ(text(other), "other");
+  }
 }
 
 TEST(Process, SignalsStartAtTheirDefaults) {
