@@ -89,9 +89,9 @@ Figure LastEstimate();
 std::string LastEstimateNote();
 
 // The content of the project as the disc jobs would write it; the menu's frames come from the
-// process's disc menu as it was last laid out. With `measure`, each photo and clip not measured
-// before is coded once by ffmpeg to learn what its pictures cost (kept for the process, by path,
-// size, time and frame); without it (the status bar's updates, which must stay quick), pictures
+// process's disc menu as it was last laid out. With `measure`, each photo not measured before is
+// coded once by ffmpeg, each clip in this process (ClipCoding), to learn what its pictures cost
+// (kept for the process, by path, size, time and frame); without it (the status bar's updates, which must stay quick), pictures
 // not measured before count as a typical photo.
 DiscContent ContentOf(const CDVDProject& project);
 DiscContent ContentOf(const CDVDProject& project, bool measure);
@@ -104,7 +104,8 @@ int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure);
 // frame of the disc (`discFormat` of modules/encoders/DiscMpeg.h, `quarter` a Video CD's small
 // still), shaped as the project shapes photos; a clip (`clip`) gives the mean coded frame of a few
 // stretches between `from` and `to` seconds, coded in groups of pictures at the disc's rate as its
-// encoder codes them. 0 for a source ffmpeg could not read.
+// encoder codes them, in this process from the play range the project knows. 0 for a source that
+// could not be read.
 struct PictureSource {
   std::string path;
   bool clip = false;
