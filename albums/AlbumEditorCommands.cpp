@@ -89,6 +89,7 @@ int AlbumEditorDlg::NewProject() {
     ShowAlbumOptions(-1);
     SetActiveAlbumIndex(-1);
     RebuildTimeline();
+    if (m_pClipThumbnails != nullptr) m_pClipThumbnails->Stop();
     project->NewProject();
     if (IAppServices* app = GetAppServices()) project->SetMenuTemplateName(app->PickRandomMenuTemplate());
   }
@@ -147,6 +148,7 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
     SetActiveAlbumIndex(-1);
     // The first album is shown once, below: each showing fills the photo list, a row a slide.
     if (m_albumList.GetCount() > 0) m_albumList.SetCurSel(0);
+    StartClipThumbnails();
   }
   // Texts typed on another computer may hold characters no face here draws.
   if (opened) LogProjectTextsWithoutFace(*project);

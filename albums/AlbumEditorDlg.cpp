@@ -112,6 +112,7 @@ ON_MESSAGE(WM_ALBUM_BUTTON_BAR, OnAlbumButtonBar)
 ON_MESSAGE(WM_ALBUM_DRAG_DROP, OnAlbumDragDrop)
 ON_MESSAGE(WM_PROJECT_RELOADED, OnProjectReloaded)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
+ON_MESSAGE(WM_CLIP_THUMBNAILS_MADE, OnClipThumbnailsMade)
 ON_REGISTERED_MESSAGE(g_uWinMgrMsg, OnWinMgr)
 END_MESSAGE_MAP()
 
@@ -452,6 +453,13 @@ void AlbumEditorDlg::RefreshOutputFormats() {
   if (CAlbumVideoPorfileContainerPage* page = m_albumSheet.GetOutputPage()) page->SelectActiveFormat();
 }
 
+BOOL AlbumEditorDlg::OfferOutputPage() {
+  if (m_pVideoSheet->GetSafeHwnd() == nullptr || !m_pVideoSheet->IsWindowVisible()) return FALSE;
+  ShowAlbumSheet(0, FALSE);
+  SelectPropPage(AlbumPropSheet::kPageCount - 1);
+  return TRUE;
+}
+
 // --- refreshing the other windows after a change ---
 
 void AlbumEditorDlg::RebuildTimeline() {
@@ -475,6 +483,28 @@ void AlbumEditorDlg::UpdatePageButtons() {
   if (photos.GetSafeHwnd() != nullptr) photos.UpdateButtonBar();
   CVideoAlbumPage* clips = m_pVideoSheet->GetClipPage();
   if (clips != nullptr && clips->GetSafeHwnd() != nullptr) clips->UpdateClipButtons();
+}
+
+void AlbumEditorDlg::StartClipThumbnails() {
+  std::vector<pictavo::data::ClipThumbnailLoader::Request> wanted =
+      pictavo::data::ClipThumbnailLoader::Wanted(*GetProject());
+  if (wanted.empty() && m_pClipThumbnails == nullptr) return;
+  if (m_pClipThumbnails == nullptr) {
+    const HWND window = GetSafeHwnd();
+    m_pClipThumbnails = std::make_unique<pictavo::data::ClipThumbnailLoader>(
+        [window] { ::PostMessage(window, WM_CLIP_THUMBNAILS_MADE, 0, 0); });
+  }
+  m_pClipThumbnails->Start(std::move(wanted));
+}
+
+LRESULT AlbumEditorDlg::OnClipThumbnailsMade(WPARAM, LPARAM) {
+  if (m_pClipThumbnails == nullptr) return 0;
+  if (pictavo::data::ClipThumbnailLoader::Apply(*GetProject(), m_pClipThumbnails->Take()) == 0) return 0;
+  RedrawAlbumList();
+  CVideoAlbumPage* clips = m_pVideoSheet->GetClipPage();
+  if (clips != nullptr && clips->GetSafeHwnd() != nullptr && clips->IsWindowVisible())
+    ::RedrawWindow(clips->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  return 0;
 }
 
 void AlbumEditorDlg::StopThumbnails(int nWait) {

@@ -13,6 +13,7 @@
 #include "controls/AlbumListBox.h"
 #include "controls/LayoutMgr.h"
 #include "controls/SkinTabStrip.h"
+#include "modules/data/ClipThumbnails.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/Thumbnail.h"
 #include "modules/data/ThumbnailPrefetch.h"
@@ -79,6 +80,10 @@ class AlbumEditorDlg : public CPropertyPage {
   void ShowAlbumTheme(int nIndex);
   BOOL ShowAlbumPreview(int nIndex, int nPlay);
   void RefreshOutputFormats();
+  // Create from the main menu chose a video file output: the Video Output page, which writes every
+  // album, is brought forward when the video-album sheet (which has no such page) is showing, as
+  // in a project of video albums only. TRUE when it was brought forward.
+  BOOL OfferOutputPage();
   AlbumPropSheet& GetAlbumSheet() { return m_albumSheet; }
   CVideoAlbumPropSheet* GetVideoAlbumSheet() { return m_pVideoSheet; }
 
@@ -196,6 +201,7 @@ class AlbumEditorDlg : public CPropertyPage {
   afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnWinMgr(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnClipThumbnailsMade(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -221,6 +227,8 @@ class AlbumEditorDlg : public CPropertyPage {
   void ClearAlbumList();
   void FillAlbumListFromProject();
   void StopThumbnails(int nWait);
+  // The clips of the project without a thumbnail get theirs from a worker (after an open).
+  void StartClipThumbnails();
 
   CStatic m_tabArea;    // 1491: where the tab strips go
   CStatic m_sheetArea;  // 1023: where the sheets go
@@ -254,6 +262,7 @@ class AlbumEditorDlg : public CPropertyPage {
   HANDLE m_hStopEvent = nullptr;           // owned
   HANDLE m_hDoneEvent = nullptr;           // owned
   CCoolButtonBar* m_pButtonBar = nullptr;  // the main skin's album bar
+  std::unique_ptr<pictavo::data::ClipThumbnailLoader> m_pClipThumbnails;  // made at the first open
 };
 
 // Inserts a video file into a video album before `pPosition` (null: at the end). A file the data

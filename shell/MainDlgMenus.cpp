@@ -310,7 +310,13 @@ void CMainDlg::OnCreateGroup(UINT nID) {
   CAVOutputProfileManager* manager = CDVDProject::GetAVOutputProfileManager();
   const int index = CreateGroupIndex(nID, manager->GetGroupCount());
   if (index < 0) return;
-  if (CAVOutputProfileGroup* group = manager->Get_pProfileGroupArray(index)) SelectOutput(5, group);
+  CAVOutputProfileGroup* group = manager->Get_pProfileGroupArray(index);
+  if (group == nullptr) return;
+  SelectOutput(5, group);
+  // A video album's sheet has no Video Output page: Create would seem to do nothing.
+  AlbumEditorDlg* editor = m_pPageEditor->GetAlbumEditor();
+  if (editor->GetSafeHwnd() != nullptr && editor->OfferOutputPage())
+    WriteLog("Create %s: the Video Output page is shown.", group->Get_strGroupDesc().GetString());
 }
 
 void CMainDlg::OnUpdateCreateGroup(CCmdUI* pCmdUI) {

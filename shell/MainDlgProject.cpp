@@ -320,14 +320,14 @@ void CMainDlg::ShowUnreadableMedia() {
         [window](uint64_t generation) { ::PostMessage(window, WM_MUSIC_CHECKED, generation, 0); });
   }
   m_nMusicCheckWaiting = 0;
-  m_pMusicCheck->Start(pictavo::data::ProjectMusicPaths(*GetProject()));
+  // So would clips damaged since they were added: black and silent in the outputs. Each is probed
+  // (10 to 15 ms a phone clip), so the same worker does, and OnMusicChecked says them too.
+  m_pMusicCheck->Start(pictavo::data::ProjectMusicPaths(*GetProject()),
+                       pictavo::data::ProjectClipPaths(*GetProject()));
   // So would clip art, effects and theme pictures that cannot be read: left out of the videos.
   const CString unread =
       pictavo::render::UnreadDecorationsNotice(pictavo::data::UnreadDecorationsOf(*GetProject()));
   if (!unread.IsEmpty()) MessageBoxText(unread, MB_OK | MB_ICONWARNING);
-  // So would clips damaged since they were added: black and silent in the outputs.
-  const CString clips = pictavo::render::DamagedClipsNotice(pictavo::data::DamagedClipsOf(*GetProject()));
-  if (!clips.IsEmpty()) MessageBoxText(clips, MB_OK | MB_ICONWARNING);
 }
 
 void CMainDlg::ForgetMusicCheck() {
@@ -348,10 +348,13 @@ LRESULT CMainDlg::OnMusicChecked(WPARAM wParam, LPARAM) {
   KillTimer(kMusicCheckTimer);
   m_nMusicCheckWaiting = 0;
   // A project closed or replaced since its check began: Take gives nothing.
-  const auto undecodable = m_pMusicCheck->Take(generation);
+  std::vector<std::string> damaged;
+  const auto undecodable = m_pMusicCheck->Take(generation, &damaged);
   if (!undecodable) return 0;
   const CString notice = pictavo::render::SilentMusicNotice(*undecodable);
   if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
+  const CString clips = pictavo::render::DamagedClipsNotice(damaged);
+  if (!clips.IsEmpty()) MessageBoxText(clips, MB_OK | MB_ICONWARNING);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 //
 //   build/bin/bench_job_start [--cached] [--shown] [--commands create,image,burn] [slides...]
 //   build/bin/bench_job_start --sweep [slides...]
+//   build/bin/bench_job_start --clips N [--clip WxH:SECONDS]
 //
 // --cached: the photo cache holds a current record of every photo (all naming one real copy),
 // so that each lookup finds a record and looks at the photo's file; otherwise the cache is empty.
@@ -22,11 +23,17 @@
 // memory was read through so that the slides' memory is cold in the caches), Save,
 // Select All, the album cards and the status bar counting the slides again, Randomize, Remove of
 // one slide and of every slide; each its wall time and the window thread's CPU time.
+// --clips: a project of one video album of N clips (copies of one clip ffmpeg makes, 64 x 48 and
+// 1 s unless --clip says) saved to a file, then in the album editor: the open as the main window
+// makes it (the read, its popup pumping the windows, the editor's pages filled and painted, the
+// clips' check the window starts after it), the DVD estimate a burn makes (the worker measures,
+// the window waits for its message), Create (MP4) and Burn until the job's first window.
 // Everything is written into a temporary folder, the program's settings too.
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +55,12 @@
 #include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/MediaProbe.h"
 #include "modules/data/ProjectMedia.h"
+#include "modules/data/SilentMusic.h"
 #include "modules/data/ThumbnailCache.h"
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
@@ -371,10 +381,165 @@ void Sweep(const fs::path& scratch, CWnd& host, const std::vector<int>& sizes) {
   pictavo::test::PumpPending();
 }
 
+// --clips: one clip made by ffmpeg and copied `count` times; their paths.
+std::vector<std::string> MakeClips(const fs::path& folder, int count, const std::string& size,
+                                   double seconds) {
+  fs::create_directories(folder);
+  const std::string first = (folder / "clip0.mp4").string();
+  if (!fs::exists(first)) {
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + size +
+                                ":rate=25 -f lavfi -i sine=f=440 -t " + std::to_string(seconds) +
+                                " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" + first + "'";
+    if (std::system(command.c_str()) != 0) return {};
+  }
+  std::vector<std::string> clips;
+  for (int i = 0; i < count; ++i) {
+    const std::string clip = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
+    if (!fs::exists(clip)) fs::copy_file(first, clip);
+    clips.push_back(clip);
+  }
+  return clips;
+}
+
+// The read's progress as the main window's popup takes it: the windows' messages handled at
+// every report.
+int PumpAtReport(void*, float) {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return 0;
+}
+
+void PrintClipStep(const char* step, int clips, const Figures& f) {
+  std::printf(
+      "%-34s %5d clips: %8.0f ms, window thread CPU %7.0f ms; longest stretch without a message %7.0f ms "
+      "(%6.0f ms CPU); ended by %s; load %s\n",
+      step, clips, f.wallMs, f.cpuMs, f.longestMs, f.longestCpuMs, f.endedBy.c_str(), LoadAverage().c_str());
+  std::fflush(stdout);
+}
+
+void Clips(const fs::path& scratch, CWnd& host, CAlbumVideoProfilePage& createPage, CPageBurn& burnPage,
+           int count, const std::string& size, double seconds) {
+  const std::vector<std::string> clips =
+      MakeClips(scratch.parent_path() / ("pictavo-job-start-clips-" + size), count, size, seconds);
+  if (clips.empty()) return;
+  // The project: one video album of every clip, saved.
+  const std::string file = (scratch / "clips.r7m").string();
+  {
+    CDVDProject* project = GetProject();
+    project->NewProject();
+    project->SetEmOutputType(DVD_OUTPUT_DVD);
+    CDVDAlbumMovie* album = project->AllocMovieAlbum(nullptr);
+    album->Set_strAlbumName("Clips");
+    project->AddAlbum(album);
+    for (const std::string& clip : clips) album->InsertVideoFile(clip.c_str(), nullptr, nullptr, 0);
+    std::printf("%d clips of %s, %.1f s in the album\n", album->Get_nVideoItemCount(), size.c_str(),
+                album->GetAlbumDuration() / 1000.0);
+    project->SaveToFile(file.c_str());
+    project->NewProject();
+  }
+  ExploreBarDlg panel;
+  panel.Create(IDD_EXPLORE_BAR, &host);
+  AlbumEditorDlg editor;
+  editor.Create(IDD_ALBUM_EDITOR, &host);
+  editor.MoveWindow(0, 0, 1280, 1024);
+  editor.ShowWindow(SW_SHOW);
+  g_watch.keep.insert(panel.GetSafeHwnd());
+  g_watch.keep.insert(editor.GetSafeHwnd());
+  pictavo::test::PumpPending();
+
+  // The open as the main window makes it: the read reports to a popup that pumps the windows, the
+  // editor shows the project, then the clips are checked.
+  CDVDProject::g_m_readwrite_callback = &PumpAtReport;
+  std::atomic<bool> checked{false};
+  pictavo::data::MusicCheck check([&checked](uint64_t) { checked = true; });
+  const Figures open = Measure([&] {
+    CStringArray missing;
+    editor.OpenProject(file.c_str(), missing);
+    projectscale::PaintNow(editor);
+    // The music and the clips are checked on a worker, as the main window starts it.
+    check.Start(pictavo::data::ProjectMusicPaths(*GetProject()),
+                pictavo::data::ProjectClipPaths(*GetProject()));
+  });
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  PrintClipStep("open", count, open);
+  // The clips' thumbnails come from the editor's worker meanwhile, and the clips' check from its
+  // own: until every clip has one and the check ended (or a minute passed), the window handling
+  // what comes.
+  const auto thumbnailsMissing = [] {
+    int missing = 0;
+    for (int a = 0; a < GetProject()->GetAlbumCount(); ++a)
+      if (const auto* album = dynamic_cast<const CDVDAlbumMovie*>(GetProject()->GetAlbum(a)))
+        for (int i = 0; i < album->Get_nVideoItemCount(); ++i)
+          missing += album->Get_pVideoItemData(i)->pThumbBits == nullptr ? 1 : 0;
+    return missing;
+  };
+  const auto thumbnailsUntil = Clock::now() + std::chrono::minutes(1);
+  PrintClipStep("thumbnails and check, after the open", count, Measure([&] {
+                  while ((thumbnailsMissing() > 0 || !checked) && Clock::now() < thumbnailsUntil) {
+                    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                    MSG msg;
+                    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                      ::TranslateMessage(&msg);
+                      ::DispatchMessage(&msg);
+                    }
+                  }
+                }));
+  pictavo::test::PumpPending();
+
+  GetProject()->SetEmOutputType(DVD_OUTPUT_PROFILE_GROUP);
+  PrintClipStep("Create (MP4)", count, Measure([&] { createPage.OnButtonBurnWrite(); }));
+
+  GetProject()->SetEmOutputType(DVD_OUTPUT_DVD);
+  burnPage.CheckDlgButton(1199, BST_UNCHECKED);
+  burnPage.CheckDlgButton(1203, BST_CHECKED);
+  burnPage.SetDlgItemText(1204, (scratch / "disc.iso").c_str());
+  PrintClipStep("Create Disc Image File (DVD)", count, Measure([&] { burnPage.OnButtonBurnWrite(); }));
+
+  // The estimate a burn waits for: the clips measured on the worker, the window answering.
+  disc_size::BackgroundEstimate& background = disc_size::BackgroundEstimate::Get();
+  const Figures estimate = Measure([&] {
+    background.Want(*GetProject(), host.GetSafeHwnd(), true);
+    const auto until = Clock::now() + std::chrono::minutes(30);
+    while (!background.Status().ready && Clock::now() < until) {
+      const HANDLE done = background.DoneEvent();
+      ::MsgWaitForMultipleObjects(done != nullptr ? 1 : 0, &done, FALSE, 50, QS_ALLINPUT);
+      MSG msg;
+      while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == disc_size::WM_DISC_SIZE_ESTIMATE) {
+          background.OnMessage(msg.wParam, msg.lParam);
+          continue;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+      }
+    }
+  });
+  PrintClipStep("the DVD estimate, measured", count, estimate);
+  const disc_size::EstimateStatus status = background.Status();
+  const disc_size::Figure figure = disc_size::LastEstimate();
+  std::printf("  %zu of %zu pictures measured; %.1f MB, at least %.1f MB; %s\n", status.done, status.total,
+              figure.UpperBytes() / 1048576.0, figure.LowerBytes() / 1048576.0,
+              disc_size::LastEstimateNote().c_str());
+  std::fflush(stdout);
+
+  editor.NewProject();
+  pictavo::test::PumpPending();
+  editor.DestroyWindow();
+  panel.DestroyWindow();
+  pictavo::test::PumpPending();
+  fs::remove(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool cached = false, sweep = false;
+  int clips = 0;
+  std::string clipSize = "64x48";
+  double clipSeconds = 1;
   std::string commands = "create,image,burn";
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) {
@@ -384,7 +549,13 @@ int main(int argc, char** argv) {
       sweep = true;
     else if (std::strcmp(argv[i], "--shown") == 0)
       g_shown = true;
-    else if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
+    else if (std::strcmp(argv[i], "--clips") == 0 && i + 1 < argc)
+      clips = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc) {
+      const std::string given = argv[++i];
+      clipSize = given.substr(0, given.find(':'));
+      if (given.find(':') != std::string::npos) clipSeconds = std::atof(given.c_str() + given.find(':') + 1);
+    } else if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
       commands = argv[++i];
     else if (std::atoi(argv[i]) > 0)
       sizes.push_back(std::atoi(argv[i]));
@@ -429,8 +600,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::vector<std::string> photos = MakePhotos(photosFolder);
-  if (photos.empty()) return 1;
+  const std::vector<std::string> photos = clips > 0 ? std::vector<std::string>{} : MakePhotos(photosFolder);
+  if (photos.empty() && clips == 0) return 1;
 
   CWnd host;
   host.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)), "Bench",
@@ -445,6 +616,11 @@ int main(int argc, char** argv) {
   std::printf("load average at the start %s; photo cache %s; %s\n", LoadAverage().c_str(),
               cached ? "holding every photo" : "empty", g_shown ? "thumbnails shown" : "no thumbnails");
 
+  if (clips > 0) {
+    host.MoveWindow(0, 0, 1280, 1024);
+    Clips(scratch, host, createPage, burnPage, clips, clipSize, clipSeconds);
+    sizes.clear();
+  }
   for (const int slides : sizes) {
     const std::string links = (scratch / ("links" + std::to_string(slides))).string();
     struct Run {

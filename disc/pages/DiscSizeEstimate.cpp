@@ -39,6 +39,7 @@
 #include "modules/xml/MenuEncoder.h"
 #include "modules/xml/MenuTemplate.h"
 #include "platform/kernel/Path.h"
+#include "platform/media/ClipCoding.h"
 #include "services/ProcessObjects.h"
 
 namespace disc_size {
@@ -92,6 +93,10 @@ constexpr double kTypicalPhotoBytes = 90000;
 // The least a photo's picture costs: a plain one, in a 720 x 576 frame (6,311 to 6,347 bytes coded
 // at the floor for black, grey and white; 1,321 for a Video CD's 352 x 240 still).
 constexpr double kPlainPictureBytes = 6000;
+// The least a clip's coded frame costs: a plain picture's frames in groups of pictures at the floor,
+// in a 720 x 576 frame (739 to 742 bytes a frame for black, grey and white; 156 for a Video CD's
+// 352 x 240).
+constexpr double kPlainClipFrameBytes = 700;
 constexpr double kTitlePictureBytes = 20000;
 // An album's titles and credits: text standing on its background while it shows, so a picture
 // coded once a group of pictures, not a moving one (as a moving picture they counted four times
@@ -439,7 +444,8 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
 // What a coded frame of the clip costs as the album encoder codes it: at the disc's frame and rate
 // (a clip of another rate repeats or drops frames, which cost next to nothing), in its groups of
 // pictures, at its quality floor; a few stretches of two groups spread over the play range (the
-// whole range when that is shorter). The mean bytes of a coded frame.
+// whole range when that is shorter). The mean bytes of a coded frame. Coded in this process, from
+// the play range the project knows: a run of ffmpeg a stretch cost a thousand clips most of an hour.
 int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHook* hook) {
   // Three stretches, and one more a minute of a long clip (up to twelve): a few seconds measured
   // say little of twenty minutes.
@@ -450,36 +456,32 @@ int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHo
   const double length = std::max(0.2, clip.to - clip.from);
   const int stretches = std::clamp(static_cast<int>(length / 60), 3, 12);
   const int runs = length <= stretches * stretch ? 1 : stretches;
-  const bool mpeg1 = frame.discFormat == DISC_FORMAT_VCD;
-  int64_t bytes = 0;
-  size_t frames = 0;
-  for (int k = 0; k < runs; ++k) {
-    const double start = runs == 1 ? clip.from : clip.from + (length - stretch) * k / (runs - 1);
-    const double seconds = runs == 1 ? length : stretch;
-    const std::vector<std::string> args = {
-        "-ss",
-        std::to_string(start),
-        "-t",
-        std::to_string(seconds),
-        "-i",
-        pictavo::path::ForFfmpeg(clip.path),
-        "-an",
-        "-vf",
-        std::string("fps=") + (frame.pal ? "25" : "30000/1001") + "," + ShapeFilter(frame),
-        "-c:v",
-        mpeg1 ? "mpeg1video" : "mpeg2video",
-        "-g",
-        std::to_string(group),
-        "-q:v",
-        "2",
-        "-f",
-        "framecrc",
-        "pipe:1"};
-    const std::vector<int64_t> sizes = RunMeasure(args, hook);
-    for (const int64_t size : sizes) bytes += size;
-    frames += sizes.size();
+  pictavo::media::ClipCoding coding;
+  const SIZE size = pictavo::encoders::DiscFrameSize(frame.discFormat, frame.pal, true, frame.quarter);
+  coding.filter = std::string("fps=") + (frame.pal ? "25" : "30000/1001") + "," + ShapeFilter(frame);
+  coding.width = size.cx;
+  coding.height = size.cy;
+  coding.rateNum = frame.pal ? 25 : 30000;
+  coding.rateDen = frame.pal ? 1 : 1001;
+  coding.mpeg1 = frame.discFormat == DISC_FORMAT_VCD;
+  coding.group = group;
+  coding.quantiser = 2;
+  std::vector<pictavo::media::ClipStretch> ranges;
+  for (int k = 0; k < runs; ++k)
+    ranges.push_back({runs == 1 ? clip.from : clip.from + (length - stretch) * k / (runs - 1),
+                      runs == 1 ? length : stretch});
+  std::string error;
+  const auto sizes = pictavo::media::CodedFrameBytes(
+      clip.path, ranges, coding, [hook] { return Stopped(hook); }, &error);
+  if (!sizes) {
+    if (!Stopped(hook))
+      WriteErrorLog("Measuring the clip %s for the disc size estimate failed: %s", clip.path.c_str(),
+                    error.c_str());
+    return 0;
   }
-  return frames == 0 ? 0 : bytes / static_cast<int64_t>(frames);
+  int64_t bytes = 0;
+  for (const int64_t one : *sizes) bytes += one;
+  return sizes->empty() ? 0 : bytes / static_cast<int64_t>(sizes->size());
 }
 
 // A theme's overlay as the slide encoder lays it over every slide: stretched over the frame, over
@@ -704,13 +706,25 @@ MeasurePlan PicturesToMeasure(const ProjectFacts& facts) {
     for (size_t i = 0; i < sources.size(); ++i)
       if (IsPhoto(sources[i]) && seen.insert(sources[i].path).second) photos.push_back(i);
   }
-  plan.photos = photos.size();
-  std::vector<bool> wanted(sources.size(), true);
-  if (photos.size() > kSamplePhotos) {
-    for (const size_t i : photos) wanted[i] = false;
-    for (size_t k = 0; k < kSamplePhotos; ++k) wanted[photos[k * photos.size() / kSamplePhotos]] = true;
-    plan.sample = kSamplePhotos;
+  // The distinct clips (a file and its play range) likewise.
+  std::vector<size_t> clips;
+  {
+    std::set<std::tuple<std::string_view, double, double>> seen;
+    for (size_t i = 0; i < sources.size(); ++i)
+      if (sources[i].clip && seen.insert({sources[i].path, sources[i].from, sources[i].to}).second)
+        clips.push_back(i);
   }
+  plan.photos = photos.size();
+  plan.clips = clips.size();
+  std::vector<bool> wanted(sources.size(), true);
+  const auto sample = [&](const std::vector<size_t>& distinct, size_t most) -> size_t {
+    if (distinct.size() <= most) return 0;
+    for (const size_t i : distinct) wanted[i] = false;
+    for (size_t k = 0; k < most; ++k) wanted[distinct[k * distinct.size() / most]] = true;
+    return most;
+  };
+  plan.sample = sample(photos, kSamplePhotos);
+  plan.clipSample = sample(clips, kSampleClips);
   std::set<CacheKey> listed;  // a photo shown twice is measured once
   for (const PictureFrame& frame : FramesOf(facts)) {
     std::vector<size_t> missing;
@@ -726,12 +740,41 @@ PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures, std::func
     : m_pictures(std::move(pictures)), m_progress(std::move(progress)) {}
 
 void PictureMeasurer::Run() {
+  // The clips first, each on its own: coded in this process, side by side on all cores but one
+  // (the window's thread keeps one).
+  std::vector<size_t> clips;
+  for (size_t i = 0; i < m_pictures.size(); ++i)
+    if (m_pictures[i].source.clip) clips.push_back(i);
+  if (!clips.empty()) {
+    std::atomic<size_t> next{0};
+    const auto code = [&] {
+      for (size_t k = next++; k < clips.size() && !Stopped(&m_hook); k = next++) {
+        const PendingPicture& clip = m_pictures[clips[k]];
+        const int64_t bytes = MeasureClip(clip.source, clip.frame, &m_hook);
+        if (Stopped(&m_hook)) return;
+        Keep({clip.source}, clip.frame, {bytes});
+        ++m_done;
+        if (m_progress) m_progress();
+      }
+    };
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency()) - 1;
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < std::min(cores, clips.size()); ++k) threads.emplace_back(code);
+    code();
+    for (std::thread& thread : threads) thread.join();
+    if (Stopped(&m_hook)) return;
+  }
   // Batches of one frame each: pictures of one frame share a run of ffmpeg.
   std::vector<std::pair<size_t, size_t>> batches;  // first, end
   for (size_t at = 0; at < m_pictures.size();) {
+    if (m_pictures[at].source.clip) {
+      ++at;
+      continue;
+    }
     const size_t first = at;
     const CacheKey frame = KeyOf({}, m_pictures[first].frame);
-    while (at < m_pictures.size() && at - first < kMeasureBatch && KeyOf({}, m_pictures[at].frame) == frame)
+    while (at < m_pictures.size() && at - first < kMeasureBatch && !m_pictures[at].source.clip &&
+           KeyOf({}, m_pictures[at].frame) == frame)
       ++at;
     batches.emplace_back(first, at);
   }
@@ -820,29 +863,41 @@ namespace {
 Figure g_lastEstimate;           // UI thread only
 std::string g_lastEstimateNote;  // UI thread only
 
-// The photos not measured get a cost: a plain picture's (`plain`, for the least), else the mean of
-// the photos measured once there are enough of them (else they stay 0: a typical photo). Counts the
-// photos and those measured into `content`.
-void FillUnmeasuredPhotos(const std::vector<PictureSource>& sources, std::vector<int64_t>& bytes, bool plain,
-                          int64_t plainBytes, DiscContent* content) {
-  int64_t photos = 0, measured = 0;
+// The pictures of a kind (photos, or clips) not measured get a cost: a plain picture's (`plain`, for
+// the least), else the mean of those measured once there are enough of them (else they stay 0: a
+// typical photo, a clip at its rate). Counts them and those measured into `*count` and `*measured`.
+template <typename Kind>
+void FillUnmeasured(const std::vector<PictureSource>& sources, std::vector<int64_t>& bytes, Kind isKind,
+                    bool plain, int64_t plainBytes, int64_t* count, int64_t* counted) {
+  int64_t all = 0, measured = 0;
   double sum = 0;
   for (size_t k = 0; k < sources.size() && k < bytes.size(); ++k) {
-    if (!IsPhoto(sources[k])) continue;
-    ++photos;
+    if (!isKind(sources[k])) continue;
+    ++all;
     if (bytes[k] <= 0) continue;
     ++measured;
     sum += static_cast<double>(bytes[k]);
   }
-  if (content != nullptr) {
-    content->photos = photos;
-    content->photosMeasured = measured;
-  }
-  if (measured == photos || (!plain && measured < kSampleLeast)) return;
+  if (count != nullptr) *count = all;
+  if (counted != nullptr) *counted = measured;
+  if (measured == all || (!plain && measured < kSampleLeast)) return;
   const int64_t cost =
       plain ? plainBytes : static_cast<int64_t>(std::llround(sum / static_cast<double>(measured)));
   for (size_t k = 0; k < sources.size() && k < bytes.size(); ++k)
-    if (IsPhoto(sources[k]) && bytes[k] <= 0) bytes[k] = cost;
+    if (isKind(sources[k]) && bytes[k] <= 0) bytes[k] = cost;
+}
+
+void FillUnmeasuredPhotos(const std::vector<PictureSource>& sources, std::vector<int64_t>& bytes, bool plain,
+                          int64_t plainBytes, DiscContent* content) {
+  FillUnmeasured(sources, bytes, IsPhoto, plain, plainBytes, content != nullptr ? &content->photos : nullptr,
+                 content != nullptr ? &content->photosMeasured : nullptr);
+}
+
+void FillUnmeasuredClips(const std::vector<PictureSource>& sources, std::vector<int64_t>& bytes, bool plain,
+                         int64_t plainBytes, DiscContent* content) {
+  FillUnmeasured(
+      sources, bytes, [](const PictureSource& source) { return source.clip; }, plain, plainBytes,
+      content != nullptr ? &content->clips : nullptr, content != nullptr ? &content->clipsMeasured : nullptr);
 }
 
 DiscContent ContentOf(const ProjectFacts& facts, bool measure, bool plainUnmeasured);
@@ -870,6 +925,22 @@ ProjectFacts FactsOf(const CDVDProject& project) {
   facts.frame = FrameOf(project);
   const bool videoCd = facts.outputType == DVD_OUTPUT_VCD;
   const bool svcd = facts.outputType == DVD_OUTPUT_SVCD;
+  {
+    // Every slide and clip is a source: the list is made once, at its size.
+    size_t pictures = 0;
+    for (int i = 0; i < project.GetAlbumCount(); ++i)
+      if (const CDVDAlbumBase* album = project.GetAlbum(i); album == nullptr) {
+        continue;
+      } else if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
+        pictures +=
+            static_cast<size_t>(std::max(0, static_cast<const CDVDAlbumImage*>(album)->GetImageCount()));
+      } else if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
+        pictures += static_cast<size_t>(
+            std::max(0, static_cast<const CDVDAlbumMovie*>(album)->Get_nVideoItemCount()));
+      }
+    facts.sources.reserve(pictures + 4);
+    facts.albums.reserve(static_cast<size_t>(std::max(0, project.GetAlbumCount())));
+  }
   std::vector<PictureSource> overlays;  // after every photo and clip, each once
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
     const CDVDAlbumBase* album = project.GetAlbum(i);
@@ -900,6 +971,7 @@ ProjectFacts FactsOf(const CDVDProject& project) {
       const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
       facet.photos = false;
       facet.seconds = clips->GetAlbumDuration() / 1000;
+      facet.clips.reserve(static_cast<size_t>(std::max(0, clips->Get_nVideoItemCount())));
       for (int c = 0; c < clips->Get_nVideoItemCount(); ++c) {
         const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c);
         if (clip == nullptr || clip->pSource == nullptr) continue;
@@ -967,6 +1039,9 @@ DiscContent ContentOf(const ProjectFacts& facts, bool measure, bool plainUnmeasu
   const double area = FrameArea(content.outputType, content.pal);
   FillUnmeasuredPhotos(sources, measured, plainUnmeasured,
                        static_cast<int64_t>(kPlainPictureBytes * (videoCd ? 704.0 / 720.0 : area)), &content);
+  if (!videoCd)
+    FillUnmeasuredClips(sources, measured, plainUnmeasured, static_cast<int64_t>(kPlainClipFrameBytes * area),
+                        &content);
   if (videoCd)
     FillUnmeasuredPhotos(sources, quarter, plainUnmeasured, static_cast<int64_t>(kPlainPictureBytes / 5),
                          nullptr);
@@ -1071,14 +1146,22 @@ Estimate EstimateOf(const ProjectFacts& facts) {
   const DiscContent content = ContentOf(facts, false, false);
   Estimate estimate;
   estimate.figure = EstimateFigure(content);
-  if (content.photosMeasured > 0 && content.photosMeasured < content.photos) {
-    // The photos left out may be plainer than those measured: the least counts them as plain.
-    // (Before anything is measured the figure is the status bar's, which shows no least.)
+  const bool photosSampled = content.photosMeasured > 0 && content.photosMeasured < content.photos;
+  const bool clipsSampled = content.clipsMeasured > 0 && content.clipsMeasured < content.clips;
+  if (photosSampled || clipsSampled) {
+    // The photos and clips left out may be plainer than those measured: the least counts them as
+    // plain. (Before anything is measured the figure is the status bar's, which shows no least.)
     estimate.figure.leastBytes =
         std::max<uint64_t>(1, EstimateFigure(ContentOf(facts, false, true)).LowerBytes());
-    if (content.photosMeasured >= kSampleLeast)
-      estimate.note = "measured on " + std::to_string(content.photosMeasured) + " of its " +
-                      std::to_string(content.photos) + " photos, the others counted at their mean";
+    const auto said = [&](int64_t measured, int64_t all, const char* what) {
+      if (!estimate.note.empty()) estimate.note += "; ";
+      estimate.note += "measured on " + std::to_string(measured) + " of its " + std::to_string(all) + " " +
+                       what + ", the others counted at their mean";
+    };
+    if (photosSampled && content.photosMeasured >= kSampleLeast)
+      said(content.photosMeasured, content.photos, "photos");
+    if (clipsSampled && content.clipsMeasured >= kSampleLeast)
+      said(content.clipsMeasured, content.clips, "clips");
   }
   return estimate;
 }

@@ -47,6 +47,8 @@ struct DiscContent {
   std::vector<int64_t> stillItems;
   int64_t photos = 0;          // slides with a photo
   int64_t photosMeasured = 0;  // of them, those whose pictures are measured
+  int64_t clips = 0;           // video clips
+  int64_t clipsMeasured = 0;   // of them, those whose frames are measured
 };
 
 // Bytes of the image the disc jobs write: for each album not yet encoded its picture stretch by
@@ -63,7 +65,9 @@ uint64_t EstimateBytes(const DiscContent& content);
 // the figure has been seen up to 1.66 times the image.
 // Photos not measured (a burn measures a sample of a large project's photos) count at the mean of
 // those measured in the figure; for the least they count as a plain picture, the least any photo
-// costs, so the least stays below the image whatever the photos left out hold.
+// costs, so the least stays below the image whatever the photos left out hold. Clips not measured
+// (a sample of a project's many clips) count the same way: at the mean coded frame of those
+// measured, and for the least at a plain picture's frames.
 struct Figure {
   uint64_t knownBytes = 0;
   uint64_t estimatedBytes = 0;
@@ -80,14 +84,14 @@ Figure EstimateFigure(const DiscContent& content);
 int EstimatedMegabytes(const Figure& figure);
 // The figure of the last UpdateEstimatedDiscSize, which g_nEstimatedDiscSizeMB rounds (UI thread).
 Figure LastEstimate();
-// How that figure was made when it rests on a sample of the photos, e.g. "measured on 48 of its
-// 100000 photos, the others counted at their mean"; "" when it does not.
+// How that figure was made when it rests on a sample of the photos or clips, e.g. "measured on 48
+// of its 100000 photos, the others counted at their mean"; "" when it does not.
 std::string LastEstimateNote();
 
 // The content of the project as the disc jobs would write it; the menu's frames come from the
-// process's disc menu as it was last laid out. With `measure`, each photo and clip not measured
-// before is coded once by ffmpeg to learn what its pictures cost (kept for the process, by path,
-// size, time and frame); without it (the status bar's updates, which must stay quick), pictures
+// process's disc menu as it was last laid out. With `measure`, each photo not measured before is
+// coded once by ffmpeg, each clip in this process (ClipCoding), to learn what its pictures cost
+// (kept for the process, by path, size, time and frame); without it (the status bar's updates, which must stay quick), pictures
 // not measured before count as a typical photo.
 DiscContent ContentOf(const CDVDProject& project);
 DiscContent ContentOf(const CDVDProject& project, bool measure);
@@ -100,7 +104,8 @@ int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure);
 // frame of the disc (`discFormat` of modules/encoders/DiscMpeg.h, `quarter` a Video CD's small
 // still), shaped as the project shapes photos; a clip (`clip`) gives the mean coded frame of a few
 // stretches between `from` and `to` seconds, coded in groups of pictures at the disc's rate as its
-// encoder codes them. 0 for a source ffmpeg could not read.
+// encoder codes them, in this process from the play range the project knows. 0 for a source that
+// could not be read.
 struct PictureSource {
   std::string path;
   bool clip = false;
@@ -181,20 +186,27 @@ std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project);
 // counts the photos not measured at their mean too.
 inline constexpr size_t kSamplePhotos = 48;
 inline constexpr int64_t kSampleLeast = 16;
-// What a burn measures before its estimate: every clip and overlay not measured yet, and the photos
-// not measured yet, or, past kSamplePhotos distinct photos, those of an even sample of them.
+// Clips likewise: a clip's stretches coded cost a phone clip about a second of a core, so past this
+// many distinct clips an even sample of them is measured and the others count at its mean.
+inline constexpr size_t kSampleClips = 48;
+// What a burn measures before its estimate: every overlay not measured yet, and the photos and the
+// clips not measured yet, or, past kSamplePhotos distinct photos (kSampleClips clips), those of an
+// even sample of them.
 struct MeasurePlan {
   std::vector<PendingPicture> pictures;
-  size_t photos = 0;  // distinct photos of the project
-  size_t sample = 0;  // photos of the sample, measured before or now; 0 when every photo is
+  size_t photos = 0;      // distinct photos of the project
+  size_t sample = 0;      // photos of the sample, measured before or now; 0 when every photo is
+  size_t clips = 0;       // distinct clips (a file and its play range)
+  size_t clipSample = 0;  // clips of the sample; 0 when every clip is
 };
 MeasurePlan PicturesToMeasure(const CDVDProject& project);
 MeasurePlan PicturesToMeasure(const ProjectFacts& facts);
 
-// Measures pictures a batch at a time, on the thread that calls Run (a worker) and up to three more
-// of its own (half the machine's cores), keeping each batch for the process as
-// ContentOf(project, true) does. Stop, from any thread, ends the ffmpeg runs at work and the
-// batches after them.
+// Measures pictures, keeping them for the process as ContentOf(project, true) does: first the clips,
+// coded in this process one by one on the thread that calls Run (a worker) and threads of its own,
+// all cores but one; then the photos and overlays a batch at a time, each batch a run of ffmpeg, on
+// that thread and up to three more (half the machine's cores). Stop, from any thread, ends the
+// clips' coding and the ffmpeg runs at work and the batches after them.
 class PictureMeasurer {
  public:
   // `progress`, when given, is called on the measuring threads after each batch.

@@ -25,6 +25,7 @@ struct EstimateJob {
 
   std::atomic<bool> planned{false};
   size_t sample = 0, photos = 0;  // written before planned
+  size_t clipSample = 0, clips = 0;
   std::atomic<size_t> measured{0}, total{0};
   std::atomic<bool> finished{false};
   bool made = false;  // a figure was made (not stopped); written before finished
@@ -60,6 +61,8 @@ void Work(const std::shared_ptr<EstimateJob>& job) {
     MeasurePlan plan = PicturesToMeasure(job->facts);
     job->sample = plan.sample;
     job->photos = plan.photos;
+    job->clipSample = plan.clipSample;
+    job->clips = plan.clips;
     job->total = plan.pictures.size();
     job->planned = true;
     job->Post(0);
@@ -129,6 +132,7 @@ void BackgroundEstimate::Start(ProjectFacts facts, HWND notify, bool measure) {
   job->done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   m_current = job;
   m_ready = false;
+  m_held = false;
   job->worker = std::thread([job] { Work(job); });
 }
 
@@ -144,6 +148,10 @@ void BackgroundEstimate::Unwatch(HWND window) {
 void BackgroundEstimate::OnMessage(WPARAM job, LPARAM what) {
   if (m_current == nullptr || static_cast<uint64_t>(job) != m_current->id || what != 1 || m_ready) return;
   if (!m_current->finished) return;
+  if (m_held) {
+    TakeFinished();
+    return;
+  }
   // The project may have changed without a word since the facts were taken (an option written as
   // it is clicked): its figure is made again instead.
   ProjectFacts now = FactsOf(*GetProject());
@@ -167,6 +175,8 @@ EstimateStatus BackgroundEstimate::Status() const {
   if (status.planned) {
     status.sample = job.sample;
     status.photos = job.photos;
+    status.clipSample = job.clipSample;
+    status.clips = job.clips;
   }
   status.done = job.measured;
   status.total = job.total;
@@ -177,6 +187,10 @@ EstimateStatus BackgroundEstimate::Status() const {
 
 bool BackgroundEstimate::MeasuringFor(const ProjectFacts& facts) const {
   return m_current != nullptr && m_current->measure && m_current->facts == facts;
+}
+
+void BackgroundEstimate::HoldProject(bool held) {
+  m_held = held && m_current != nullptr;
 }
 
 HANDLE BackgroundEstimate::DoneEvent() const {
@@ -202,6 +216,7 @@ void BackgroundEstimate::StopCurrent() {
   m_stopped.push_back(std::move(m_current));
   m_current = nullptr;
   m_ready = false;
+  m_held = false;
 }
 
 void BackgroundEstimate::JoinEnded() {

@@ -21,14 +21,15 @@ namespace disc_size {
 inline constexpr UINT WM_DISC_SIZE_ESTIMATE = 0x078F;
 
 struct EstimateStatus {
-  uint64_t job = 0;               // the current job's number (0: none), as its messages carry it
-  bool running = false;           // a worker is at a figure
-  bool measuring = false;         // it measures pictures as a burn does
-  bool planned = false;           // it knows what it measures (below)
-  size_t done = 0, total = 0;     // pictures measured of those it measures
-  size_t sample = 0, photos = 0;  // photos of the sample (0: every one), distinct photos
-  bool ready = false;             // the figure of the project as last told is in LastEstimate
-  bool measured = false;          // and it rests on what a burn measures
+  uint64_t job = 0;                  // the current job's number (0: none), as its messages carry it
+  bool running = false;              // a worker is at a figure
+  bool measuring = false;            // it measures pictures as a burn does
+  bool planned = false;              // it knows what it measures (below)
+  size_t done = 0, total = 0;        // pictures measured of those it measures
+  size_t sample = 0, photos = 0;     // photos of the sample (0: every one), distinct photos
+  size_t clipSample = 0, clips = 0;  // clips of the sample (0: every one), distinct clips
+  bool ready = false;                // the figure of the project as last told is in LastEstimate
+  bool measured = false;             // and it rests on what a burn measures
 };
 
 struct EstimateJob;
@@ -57,6 +58,10 @@ class BackgroundEstimate {
   // kept by Want). Its event is set at its end (null without a job).
   bool MeasuringFor(const ProjectFacts& facts) const;
   HANDLE DoneEvent() const;
+  // For a burn, which waits for the current job behind its modal wait: the project cannot change
+  // meanwhile, so the figure's arrival is not checked against a new walk over its slides (the burn
+  // takes it with TakeFinished). Until the burn lets go, or another job starts.
+  void HoldProject(bool held);
   // Applies the current job's figure once its worker has ended: true when the figure of its facts
   // is the last one, false when it was stopped.
   bool TakeFinished();
@@ -75,6 +80,7 @@ class BackgroundEstimate {
   std::vector<HWND> m_watchers;
   uint64_t m_nextId = 1;
   bool m_ready = false;  // the current job's figure was applied
+  bool m_held = false;   // HoldProject: the current job's facts are the project's still
 };
 
 }  // namespace disc_size

@@ -455,7 +455,10 @@ void CPageBurn::ShowDiscFigure() {
     text = disc_fit::FigureText(facts, disc_size::LastEstimateNote());
   } else if (status.running && status.measuring && status.planned && status.total > 0) {
     CString progress;
-    if (status.sample > 0)
+    if (status.clipSample > 0)
+      progress.Format("Measuring a sample of the photos and clips for the disc's size: %d of %d.",
+                      static_cast<int>(status.done), static_cast<int>(status.total));
+    else if (status.sample > 0)
       progress.Format("Measuring a sample of the photos for the disc's size: %d of %d.",
                       static_cast<int>(status.done), static_cast<int>(status.total));
     else

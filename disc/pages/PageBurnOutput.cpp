@@ -166,8 +166,17 @@ bool WaitWithWindowsAnswering(HANDLE event, DWORD ms) {
 // popup shows the count and offers Cancel. False when the user cancelled: nothing is encoded then.
 bool PicturesMeasured(const CDVDProject& project, HWND page) {
   disc_size::BackgroundEstimate& background = disc_size::BackgroundEstimate::Get();
-  const disc_size::ProjectFacts facts = disc_size::FactsOf(project);
-  background.Want(facts, page, true);
+  // One walk over the slides, handed to the job: at 100,000 slides each walk and copy of the facts
+  // held the window a tenth of a second.
+  background.Want(disc_size::FactsOf(project), page, true);
+  const uint64_t job = background.Status().job;
+  // The project stands still while the burn waits (its input stays queued, then the popup is
+  // modal): the figure's arrival needs no new walk to know it is the project's.
+  struct Held {
+    disc_size::BackgroundEstimate& background;
+    ~Held() { background.HoldProject(false); }
+  } held{background};
+  background.HoldProject(true);
   const HANDLE done = background.DoneEvent();
   bool cancelled = false;
   if (done != nullptr && !WaitWithWindowsAnswering(done, 300)) {
@@ -186,9 +195,9 @@ bool PicturesMeasured(const CDVDProject& project, HWND page) {
         shown = status.done;
         ranged = status.total;
         popup.SetPos(static_cast<int>(status.done));
-        if (status.sample == 0) {
+        if (status.sample == 0 && status.clipSample == 0) {
           ProgressWndSetText(&popup, progress, static_cast<int>(status.done), static_cast<int>(status.total));
-        } else {
+        } else if (status.clipSample == 0) {
           CString text;
           text.Format(
               "Measuring a sample of the photos for the disc's size: %d of %d.\nA sample of %d of the %d "
@@ -196,6 +205,21 @@ bool PicturesMeasured(const CDVDProject& project, HWND page) {
               "is measured; the others count at its mean.",
               static_cast<int>(status.done), static_cast<int>(status.total), static_cast<int>(status.sample),
               static_cast<int>(status.photos));
+          popup.SetText(text);
+        } else {
+          CString text;
+          text.Format("Measuring a sample of the photos and clips for the disc's size: %d of %d.",
+                      static_cast<int>(status.done), static_cast<int>(status.total));
+          if (status.sample > 0) {
+            CString photos;
+            photos.Format("\nA sample of %d of the %d photos is measured; the others count at its mean.",
+                          static_cast<int>(status.sample), static_cast<int>(status.photos));
+            text += photos;
+          }
+          CString clips;
+          clips.Format("\nA sample of %d of the %d clips is measured; the others count at its mean.",
+                       static_cast<int>(status.clipSample), static_cast<int>(status.clips));
+          text += clips;
           popup.SetText(text);
         }
       }
@@ -220,10 +244,13 @@ bool PicturesMeasured(const CDVDProject& project, HWND page) {
   if (status.sample > 0)
     WriteLog("Disc size estimate: A sample of %d of the %d photos is measured; the others count at its mean.",
              static_cast<int>(status.sample), static_cast<int>(status.photos));
+  if (status.clipSample > 0)
+    WriteLog("Disc size estimate: A sample of %d of the %d clips is measured; the others count at its mean.",
+             static_cast<int>(status.clipSample), static_cast<int>(status.clips));
   if (status.total > 0)
     WriteLog("Disc size estimate: %d of %d pictures measured.", static_cast<int>(status.done),
              static_cast<int>(status.total));
-  if (!background.MeasuringFor(facts) || !background.TakeFinished()) {
+  if (background.Status().job != job || !background.TakeFinished()) {
     WriteErrorLog("The disc size estimate's worker gave no figure; it is made here from what is known.");
     disc_size::UpdateEstimatedDiscSize(project);
   }

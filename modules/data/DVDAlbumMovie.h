@@ -26,12 +26,13 @@ struct _DV_LIST_ITEM_DATA {
   BOOL bPAL = FALSE;
   BOOL bHasAudio = FALSE;
   // Thumbnail as DIB bits (24-bit, bottom-up, rows padded to 4 bytes, allocated with new[]),
-  // made when the clip is inserted or read from a project file (MakeVideoItemThumbnail); null
-  // when its video could not be read.
+  // made when the clip is inserted (MakeVideoItemThumbnail), or after a project file is read by
+  // the editor's ClipThumbnailLoader; null until then and when its video could not be read.
   BYTE* pThumbBits = nullptr;
   int nThumbWidth = 0;
   int nThumbHeight = 0;
   BITMAPINFO bmiThumb{};
+  BOOL bThumbTried = FALSE;  // the album's picture was asked of this clip (made once, or not at all)
   CString strPathName;
   _DV_SOURCE* pSource = nullptr;  // owned by the record
 

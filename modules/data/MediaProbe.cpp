@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
 
 extern "C" {
@@ -97,26 +98,39 @@ ClipFault ClipFaultOf(const std::string& path) {
   return ClipFault::kNeedsDecoder;
 }
 
-std::vector<std::string> DamagedClipsOf(const CDVDProject& project) {
-  std::vector<std::string> damaged;
+std::vector<std::string> ProjectClipPaths(const CDVDProject& project) {
+  std::vector<std::string> paths;
+  std::set<std::string> listed;
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
     const auto* album = dynamic_cast<const CDVDAlbumMovie*>(project.GetAlbum(a));
     if (album == nullptr) continue;
     for (int i = 0; i < album->Get_nVideoItemCount(); ++i) {
       const _DV_LIST_ITEM_DATA* clip = album->Get_pVideoItemData(i);
       if (clip == nullptr || clip->strPathName.IsEmpty()) continue;
-      const std::string path(clip->strPathName.View());
-      struct stat st {};
-      if (::stat(pictavo::path::ToNative(path).c_str(), &st) != 0 ||
-          std::find(damaged.begin(), damaged.end(), path) != damaged.end())
-        continue;
-      const std::optional<MediaFacts> facts = ProbeMedia(path);
-      if (facts && facts->hasVideo) continue;
-      WriteErrorLog("Clip: %s is damaged: the outputs show it black and silent", path.c_str());
-      damaged.push_back(path);
+      std::string path(clip->strPathName.View());
+      if (listed.insert(path).second) paths.push_back(std::move(path));
     }
   }
+  return paths;
+}
+
+std::vector<std::string> DamagedClips(const std::vector<std::string>& paths,
+                                      const std::function<bool()>& abandon) {
+  std::vector<std::string> damaged;
+  for (const std::string& path : paths) {
+    if (abandon && abandon()) break;
+    struct stat st {};
+    if (::stat(pictavo::path::ToNative(path).c_str(), &st) != 0) continue;
+    const std::optional<MediaFacts> facts = ProbeMedia(path);
+    if (facts && facts->hasVideo) continue;
+    WriteErrorLog("Clip: %s is damaged: the outputs show it black and silent", path.c_str());
+    damaged.push_back(path);
+  }
   return damaged;
+}
+
+std::vector<std::string> DamagedClipsOf(const CDVDProject& project) {
+  return DamagedClips(ProjectClipPaths(project));
 }
 
 std::optional<MediaFacts> ProbeMedia(const std::string& given) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +38,13 @@ ClipFault ClipFaultOf(const std::string& path);
 // silent. Each once, in album order, logged. Missing clips are the missing-files list's. Reads the
 // project: the thread that owns it.
 std::vector<std::string> DamagedClipsOf(const CDVDProject& project);
+// The clips `project`'s video albums name, each once, in album order. Reads the project: the
+// thread that owns it.
+std::vector<std::string> ProjectClipPaths(const CDVDProject& project);
+// Of `paths`, those that are there but no longer read as video, logged. Any thread: a probe reads
+// the file's head and decodes a little (10 to 15 ms a phone clip), so `abandon`, asked between
+// files, stops the check early.
+std::vector<std::string> DamagedClips(const std::vector<std::string>& paths,
+                                      const std::function<bool()>& abandon = {});
 
 }  // namespace pictavo::data

@@ -456,8 +456,8 @@ class Reader {
       item->pSource->dwStart = static_cast<DWORD>(std::max(0, Int(clip, "start", 0)));
       item->pSource->dwEnd =
           std::max(item->pSource->dwStart, static_cast<DWORD>(std::max(0, Int(clip, "end", 0))));
-      // Thumbnails are not kept in the file: the video list shows them again.
-      if (pictavo::data::FileExists(item->strPathName)) CDVDAlbumMovie::MakeVideoItemThumbnail(item);
+      // Thumbnails are not kept in the file, nor made here: a frame decoded for each clip held
+      // the window a minute at a thousand clips. The editor's loader makes them after the read.
     }
   }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/MediaProbe.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/kernel/FileSystem.h"
@@ -103,13 +105,15 @@ MusicCheck::~MusicCheck() {
   m_thread.join();
 }
 
-uint64_t MusicCheck::Start(std::vector<std::string> paths) {
+uint64_t MusicCheck::Start(std::vector<std::string> paths, std::vector<std::string> clips) {
   uint64_t generation = 0;
   {
     std::lock_guard guard(m_lock);
     generation = ++m_generation;
     m_todo = std::move(paths);
+    m_todoClips = std::move(clips);
     m_result.reset();
+    m_damaged.clear();
   }
   m_wake.notify_all();
   return generation;
@@ -119,14 +123,19 @@ void MusicCheck::Drop() {
   std::lock_guard guard(m_lock);
   ++m_generation;
   m_todo.reset();
+  m_todoClips.clear();
   m_result.reset();
+  m_damaged.clear();
 }
 
-std::optional<std::vector<MusicFailure>> MusicCheck::Take(uint64_t generation) {
+std::optional<std::vector<MusicFailure>> MusicCheck::Take(uint64_t generation,
+                                                          std::vector<std::string>* damagedClips) {
   std::lock_guard guard(m_lock);
   if (generation != m_generation || !m_result) return std::nullopt;
   std::optional<std::vector<MusicFailure>> result = std::move(m_result);
   m_result.reset();
+  if (damagedClips != nullptr) *damagedClips = std::move(m_damaged);
+  m_damaged.clear();
   return result;
 }
 
@@ -137,6 +146,7 @@ void MusicCheck::Run() {
     if (m_stop) return;
     const uint64_t generation = m_generation;
     const std::vector<std::string> paths = std::move(*m_todo);
+    const std::vector<std::string> clips = std::exchange(m_todoClips, {});
     m_todo.reset();
     lock.unlock();
     const auto stale = [&] {
@@ -144,10 +154,12 @@ void MusicCheck::Run() {
       return m_stop || m_generation != generation;
     };
     std::vector<MusicFailure> undecodable = UndecodableMusic(paths, stale);
+    std::vector<std::string> damaged = DamagedClips(clips, stale);
     lock.lock();
     if (m_stop) return;
     if (m_generation != generation) continue;
     m_result = std::move(undecodable);
+    m_damaged = std::move(damaged);
     lock.unlock();
     m_finished(generation);
     lock.lock();

@@ -39,7 +39,8 @@ std::vector<MusicFailure> UndecodableMusic(const std::vector<std::string>& paths
                                            const std::function<bool()>& abandon = {});
 
 // Decodes the music of an opened project on a thread of its own, so the window that opened it
-// keeps answering. Each check has a generation; a check started later, or Drop, makes the earlier
+// keeps answering, and probes its clips there too (a thousand clips held the window 15 s). Each
+// check has a generation; a check started later, or Drop, makes the earlier
 // one stale: it stops at its next file and its result is never taken. Start, Drop and Take belong
 // to one thread (the window's); `finished` runs on the worker and must only post.
 class MusicCheck {
@@ -49,12 +50,14 @@ class MusicCheck {
   MusicCheck(const MusicCheck&) = delete;
   MusicCheck& operator=(const MusicCheck&) = delete;
 
-  // Checks `paths` as a new generation, which it returns.
-  uint64_t Start(std::vector<std::string> paths);
+  // Checks the music `paths` and the `clips` as a new generation, which it returns.
+  uint64_t Start(std::vector<std::string> paths, std::vector<std::string> clips = {});
   // Makes the check running or finished stale (its project is gone).
   void Drop();
   // The result of check `generation` once it finished, when no check came after it; taken once.
-  std::optional<std::vector<MusicFailure>> Take(uint64_t generation);
+  // The clips that no longer read as video (DamagedClips) go to `damagedClips` when given.
+  std::optional<std::vector<MusicFailure>> Take(uint64_t generation,
+                                                std::vector<std::string>* damagedClips = nullptr);
 
  private:
   void Run();
@@ -64,7 +67,9 @@ class MusicCheck {
   std::condition_variable m_wake;
   uint64_t m_generation = 0;                          // the latest check asked for; guarded by m_lock
   std::optional<std::vector<std::string>> m_todo;     // its paths until the worker takes them; guarded
+  std::vector<std::string> m_todoClips;               // its clips likewise; guarded
   std::optional<std::vector<MusicFailure>> m_result;  // of check m_generation; guarded
+  std::vector<std::string> m_damaged;                 // of check m_generation, with m_result; guarded
   bool m_stop = false;                                // guarded
   std::thread m_thread;                               // last: starts when everything above exists
 };

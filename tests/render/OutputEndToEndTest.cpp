@@ -7,6 +7,7 @@
 // Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -425,4 +426,55 @@ TEST_F(OutputEndToEndTest, TwoCopiesWritingOneNameEachKeepTheirOwnVideo) {
     EXPECT_TRUE(pictavo::test::ReadPng(
         pictavo::test::SnapshotPath(std::string("output-e2e-two-copies-") + c.user + ".png"), &picture));
   }
+}
+
+// A project of video albums only: its sheet has no Video Output page, so Create > MP4 brings the
+// page forward, and the video of the clips is made from it.
+TEST_F(OutputEndToEndTest, AProjectOfVideoAlbumsOnlyIsMadeFromTheCreateMenu) {
+  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  ASSERT_TRUE(fs::exists(media + "/clip.mp4")) << "run samples/make-samples.sh";
+  const std::string clip = folder / "Videos/walk.mp4";
+  fs::create_directories(folder / "Videos");
+  fs::copy_file(media + "/clip.mp4", clip);
+  const double seconds = std::stod(rendertest::Probe(clip, "format=duration"));
+  const int ms = static_cast<int>(seconds * 1000);
+  const std::string project = folder / "Clips.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         << "  <album kind=\"video\" name=\"Walk\" field_order=\"0\">\n"
+                         << "    <clip path=\"" << clip
+                         << "\" width=\"320\" height=\"240\" fps=\"25\" audio=\"1\" "
+                         << "duration=\"" << ms << "\" start=\"0\" end=\"" << ms << "\" />\n"
+                         << "  </album>\n</pictavo_project>\n";
+  const std::string out = folder / "My Videos";
+  FakeOpener(folder / "bin", folder / "opened.txt");
+  const std::string offered = pictavo::test::SnapshotPath("video-albums-only-create.png");
+  std::ostringstream script;
+  script << "wait-window \"Clips - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "snapshot \"" << offered << "\" \"Clips - Talvane Pictavo\"\n"
+         << "click " << kOutputFolderEdit << "\n"
+         << "key Home\n"
+         << "key Shift+End\n"
+         << "type " << out << "\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 420\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Clips - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},
+                                   {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy",
+                                    "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_EQ(WaitForExit(child), 0);
+  std::vector<double> lengths;
+  for (const auto& entry : fs::directory_iterator(out + "/MP4"))
+    lengths.push_back(std::stod(rendertest::Probe(entry.path(), "format=duration")));
+  ASSERT_EQ(lengths.size(), 1u);
+  EXPECT_NEAR(lengths[0], seconds, 0.5);
+  const auto log = ReadProgramLog(folder / "home/Documents/Talvane Pictavo");
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("the Video Output page is shown") != std::string::npos;
+  }));
 }

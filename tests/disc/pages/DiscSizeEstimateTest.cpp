@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "disc/engines/ImageFailureText.h"
@@ -14,6 +16,7 @@
 #include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
 #include "platform/kernel/Wait.h"
 #include "tests/render/RenderFixtures.h"
@@ -458,4 +461,107 @@ TEST(DiscSizeEstimate, MeasuresTheNamedPhotoNotTheSeriesItsNameReadsAs) {
     for (size_t i = 0; i < sizes.size(); ++i)
       EXPECT_EQ(sizes[i], own[0]) << pictavo::test::Shown(sources[i].path);
   }
+}
+
+// A clip is measured in this process, not by a run of ffmpeg (one each cost a thousand clips most
+// of an hour): with no ffmpeg to be found it is measured all the same, and what it measures is
+// ffmpeg's own coding of the clip at the disc's frame, rate and quality floor, within a tenth.
+TEST(DiscSizeEstimate, AClipIsCodedInThisProcessAsFfmpegCodesIt) {
+  rendertest::ScratchDir dir;
+  const std::string clip = dir / "clip.mp4";
+  ASSERT_TRUE(
+      rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                       "testsrc2=size=320x240:rate=25:duration=2", "-c:v", "mpeg4", "-q:v", "3", clip}));
+  const std::string outside = rendertest::Capture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-i", clip, "-an", "-vf", "fps=25,scale=720:576,format=yuv420p",
+       "-c:v", "mpeg2video", "-g", "15", "-q:v", "2", "-f", "framecrc", "-"});
+  int64_t bytes = 0, frames = 0;
+  std::istringstream lines(outside);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    long long stream = 0, dts = 0, pts = 0, duration = 0, size = 0;
+    if (fields >> stream >> dts >> pts >> duration >> size) {
+      bytes += size;
+      ++frames;
+    }
+  }
+  ASSERT_EQ(frames, 50);
+
+  const char* path = std::getenv("PATH");
+  const std::string saved = path != nullptr ? path : "";
+  setenv("PATH", (dir / "nothing").c_str(), 1);
+  disc_size::PictureFrame dvd;
+  dvd.discFormat = 0;
+  const std::vector<int64_t> measured = disc_size::MeasurePictures({{clip, true, 0, 2}}, dvd);
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_EQ(measured.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(measured[0]), static_cast<double>(bytes) / frames, 0.1 * bytes / frames);
+}
+
+// A burn measures an even sample of a project's many clips, as of its photos: the figure says so,
+// and its least counts the clips left out as plain pictures, so it stays below the least of every
+// clip measured.
+TEST_F(DiscSizeOfProject, ManyClipsAreMeasuredOnASampleAndTheLeastStaysTrue) {
+  const std::string busy = m_dir / "busy.mp4";
+  const std::string plain = m_dir / "plain.mp4";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=size=160x120:rate=25:duration=1", "-c:v", "mpeg4", busy}));
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "color=c=gray:size=160x120:rate=25:duration=1", "-c:v", "mpeg4", plain}));
+  GetProject()->NewProject();
+  GetProject()->SetEmOutputType(DVD_OUTPUT_DVD);
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  GetProject()->AddAlbum(album);
+  // 96 clips: the sample takes every second one, the busy ones; the others are plain.
+  for (int i = 0; i < 96; ++i) {
+    const std::string path = m_dir / ("clip" + std::to_string(i) + ".mp4");
+    fs::copy_file(i % 2 == 0 ? busy : plain, path, fs::copy_options::overwrite_existing);
+    ASSERT_NE(album->InsertVideoFile(path.c_str(), nullptr, nullptr, 0), nullptr);
+  }
+  disc_size::MeasurePlan plan = disc_size::PicturesToMeasure(*GetProject());
+  EXPECT_EQ(plan.clips, 96u);
+  EXPECT_EQ(plan.clipSample, 48u);
+  ASSERT_EQ(plan.pictures.size(), 48u);
+  disc_size::PictureMeasurer(std::move(plan.pictures)).Run();
+  disc_size::UpdateEstimatedDiscSize(*GetProject());
+  const disc_size::Figure sampled = disc_size::LastEstimate();
+  EXPECT_EQ(disc_size::LastEstimateNote(),
+            "measured on 48 of its 96 clips, the others counted at their mean");
+  EXPECT_GT(sampled.leastBytes, 0u);
+
+  disc_size::PictureMeasurer(disc_size::PicturesNotMeasured(*GetProject())).Run();
+  disc_size::UpdateEstimatedDiscSize(*GetProject());
+  const disc_size::Figure whole = disc_size::LastEstimate();
+  EXPECT_EQ(disc_size::LastEstimateNote(), "");
+  EXPECT_LE(sampled.LowerBytes(), whole.LowerBytes());
+  EXPECT_GE(sampled.UpperBytes(), whole.UpperBytes()) << "the plain clips counted as busy ones";
+}
+
+// While a burn holds the project still, the figure's arrival is taken as it comes: no new walk over
+// the slides to compare (the burn's wait lets no change in), where a window's message otherwise
+// checks the project first.
+TEST_F(DiscSizeOfProject, AHeldProjectsFigureIsTakenWithoutAnotherWalk) {
+  disc_size::BackgroundEstimate& background = disc_size::BackgroundEstimate::Get();
+  background.Want(*GetProject(), nullptr, true);
+  background.HoldProject(true);
+  const uint64_t job = background.Status().job;
+  ASSERT_EQ(WaitForSingleObject(background.DoneEvent(), 120000), WAIT_OBJECT_0);
+  // A change the walk would see; while held, none can come in, so none is looked for.
+  m_album->GetImage(0)->Put_nOneDuration(9);
+  background.OnMessage(static_cast<WPARAM>(job), 1);
+  EXPECT_TRUE(background.Status().ready);
+  EXPECT_EQ(background.Status().job, job);
+  // Let go, the next arrival compares again.
+  background.HoldProject(false);
+  background.Want(*GetProject(), nullptr, true);
+  const uint64_t next = background.Status().job;
+  ASSERT_NE(next, job);
+  ASSERT_EQ(WaitForSingleObject(background.DoneEvent(), 120000), WAIT_OBJECT_0);
+  m_album->GetImage(0)->Put_nOneDuration(5);
+  background.OnMessage(static_cast<WPARAM>(next), 1);
+  EXPECT_FALSE(background.Status().ready);
+  EXPECT_NE(background.Status().job, next) << "the changed project's figure is made again";
+  background.Shutdown();
 }

@@ -15,7 +15,9 @@
 
 #include "modules/data/DSTLAudio.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/MediaProbe.h"
 #include "modules/data/SilentMusic.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileIo.h"
@@ -168,6 +170,54 @@ TEST(SilentMusic, ADecodeNotesWhatPlayedAsSilence) {
     CloseHandle(done);
     CloseHandle(cancel);
   }
+}
+
+// A project's clips are probed on the check's worker with its music, not on the window's thread
+// (a thousand phone clips held it 15 s): a clip cut before its index is named, a clip that reads
+// and a missing one (the missing-files list's) are not, and each file is probed once.
+TEST(SilentMusic, TheChecksWorkerNamesTheClipsThatNoLongerRead) {
+  const ScratchDir dir;
+  const std::string whole = dir / "whole.mp4";
+  const std::string cut = dir / "cut.mp4";
+  ASSERT_TRUE(datatest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                             "testsrc=size=160x120:rate=25:duration=2", "-c:v", "mpeg4", whole}));
+  const std::string bytes = datatest::ReadWholeFile(whole);
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);  // the index is written last
+  CDVDProject* project = GetProject();
+  project->NewProject();
+  CDVDAlbumMovie* album = project->AllocMovieAlbum(nullptr);
+  project->AddAlbum(album);
+  for (const std::string& path : {whole, cut, cut, dir / "gone.mp4"}) {
+    auto* item = new _DV_LIST_ITEM_DATA;
+    item->strPathName = path.c_str();
+    item->pSource = new _DV_SOURCE;
+    item->pSource->strPathName = item->strPathName;
+    album->InsertVideoItemData(item, nullptr);
+  }
+  const std::vector<std::string> clips = pictavo::data::ProjectClipPaths(*project);
+  EXPECT_EQ(clips, (std::vector<std::string>{whole, cut, dir / "gone.mp4"}));
+
+  std::mutex lock;
+  std::condition_variable reported;
+  uint64_t finished = 0;
+  pictavo::data::MusicCheck check([&](uint64_t generation) {
+    std::lock_guard guard(lock);
+    finished = generation;
+    reported.notify_all();
+  });
+  const uint64_t generation = check.Start({}, clips);
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(reported.wait_for(guard, std::chrono::milliseconds(kGuardMs),
+                                  [&] { return finished == generation; }));
+  }
+  std::vector<std::string> damaged;
+  const auto music = check.Take(generation, &damaged);
+  ASSERT_TRUE(music.has_value());
+  EXPECT_TRUE(music->empty());
+  EXPECT_EQ(damaged, std::vector<std::string>{cut});
+  EXPECT_EQ(pictavo::data::DamagedClipsOf(*project), std::vector<std::string>{cut});
+  project->NewProject();
 }
 
 }  // namespace
