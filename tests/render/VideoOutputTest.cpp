@@ -838,7 +838,7 @@ TEST_F(VideoOutputTest, AClipWhoseFirstSecondsCannotBeDecodedIsSaid) {
   const std::string packets = pictavo::test::ReadWholeFile(ts);
   const std::string cut = m_dir / "clips/cut.ts";
   std::ofstream(cut, std::ios::binary) << packets.substr(packets.size() / 188 / 6 * 188);
-  if (pictavo::log::CurrentPath()[0] == '\0') ASSERT_TRUE(OpenLogFile((m_dir / "pictavo.log").c_str()));
+  ASSERT_TRUE(OpenLogFile((m_dir / "pictavo.log").c_str()));  // a log of its own, read afterwards
   CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
   album->Set_strAlbumName("Damaged");
   GetProject()->AddAlbum(album);
