@@ -39,6 +39,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "render/EncodeVideoDlg.h"
+#include "render/PhotoCache.h"
 #include "render/SlideEncoder.h"
 
 namespace {
@@ -143,6 +144,8 @@ UINT CEncodeVideoDlg::RunWorker() {
   }
   CDVDProject* project = GetProject();
   const ULONGLONG fps = static_cast<ULONGLONG>(project->Get_nFramesPerSecond());
+  // Between two albums the cache's worker would trim copies the next album reads.
+  const pictavo::render::PhotoCachePause cachePaused;
   for (int i = 0; i < project->GetAlbumCount(); ++i) {
     if (IsSet(m_hCancelEvent) || m_bStop || !WaitForAnswer("The next album")) {
       failed = 1;

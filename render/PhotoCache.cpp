@@ -61,7 +61,7 @@ struct PhotoCacheState {
   std::mutex lock;
   std::deque<CString> queue;  // guarded by lock; first in, first out
   bool busy = false;          // guarded by lock: a copy is being made
-  bool paused = false;        // guarded by lock
+  int paused = 0;             // guarded by lock: the readers holding a pause
   bool quit = false;          // guarded by lock; set once
   bool tidyPending = false;   // guarded by lock: leftovers and the bound are seen to before the next copy
   bool toldStopped = false;   // guarded by lock: the log has heard that copies are no longer made
@@ -195,7 +195,7 @@ std::vector<CachedCopy> ListCopies(const std::string& folder, std::set<std::stri
 
 bool IsPausedNow(PhotoCacheState& state) {
   std::lock_guard guard(state.lock);
-  return state.paused;
+  return state.paused > 0;
 }
 
 // Removes the chosen copies with their records, index file by index file; stops when a job
@@ -301,7 +301,7 @@ void NoteCopyUsed(std::string_view copy) {
 BOOL CacheOneOn(PhotoCacheState& state, LPCTSTR lpszPath) {
   {
     std::lock_guard guard(state.lock);
-    if (state.paused || state.busy) return FALSE;
+    if (state.paused > 0 || state.busy) return FALSE;
     state.busy = true;
   }
   struct BusyReset {
@@ -419,7 +419,7 @@ DWORD RunWorker(const std::shared_ptr<PhotoCacheState>& state) {
     {
       std::lock_guard guard(state->lock);
       if (state->quit) break;
-      paused = state->paused;
+      paused = state->paused > 0;
     }
     if (paused) {
       WaitForSingleObject(state->wake, kPausePollMs);
@@ -514,14 +514,17 @@ HANDLE CPhotoCache::GetIdleEvent() const {
 void CPhotoCache::SetPaused(BOOL bPaused) {
   {
     std::lock_guard guard(m_state->lock);
-    m_state->paused = bPaused != FALSE;
+    if (bPaused)
+      ++m_state->paused;
+    else if (m_state->paused > 0)
+      --m_state->paused;
   }
   SetEvent(m_state->wake);
 }
 
 BOOL CPhotoCache::IsPaused() const {
   std::lock_guard guard(m_state->lock);
-  return m_state->paused;
+  return m_state->paused > 0;
 }
 
 BOOL CPhotoCache::IsBusy() const {

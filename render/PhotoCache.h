@@ -74,7 +74,8 @@ class CPhotoCache : public CObject {
                                            const std::atomic<bool>* cancel = nullptr,
                                            std::atomic<int>* answered = nullptr);
   // While paused, the worker takes no new work (a copy under way is finished). Work queued in
-  // the meantime is done after the pause.
+  // the meantime is done after the pause. Pauses are counted: each TRUE is ended by one FALSE,
+  // so the preview, an encoder and the job around them never end each other's pause.
   void SetPaused(BOOL bPaused);
   BOOL IsPaused() const;
   BOOL IsBusy() const;
@@ -124,3 +125,20 @@ class CPhotoCache : public CObject {
 
 // The process's cache, made (and its worker started) on first use.
 CPhotoCache* GetPhotoCache();
+
+namespace pictavo::render {
+
+// Holds a pause of the process's cache for as long as it lives: a whole output job, so the worker
+// never trims copies the next album is about to read.
+class PhotoCachePause {
+ public:
+  PhotoCachePause() : m_cache(GetPhotoCache()) { m_cache->SetPaused(TRUE); }
+  ~PhotoCachePause() { m_cache->SetPaused(FALSE); }
+  PhotoCachePause(const PhotoCachePause&) = delete;
+  PhotoCachePause& operator=(const PhotoCachePause&) = delete;
+
+ private:
+  CPhotoCache* m_cache;
+};
+
+}  // namespace pictavo::render

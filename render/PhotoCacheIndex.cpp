@@ -146,11 +146,21 @@ CacheIndexLock& IndexLock() {
 }
 
 std::optional<SourceFacts> ReadSourceFacts(const char* path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (path == nullptr || !GetFileAttributesEx(path, GetFileExInfoStandard, &data)) return std::nullopt;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-  return SourceFacts{data.ftLastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwHighDateTime,
-                     data.nFileSizeLow};
+  struct stat st {};
+  if (path == nullptr || ::stat(pictavo::path::ToNative(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    return std::nullopt;
+  // A rewrite can put the last-write time back (tools that keep file dates do), never the status
+  // change time: the later of the two changes with every rewrite. A file that was never touched
+  // after it was written has both alike, so its copies made before this rule stay current.
+  const timespec& t = st.st_ctim.tv_sec > st.st_mtim.tv_sec || (st.st_ctim.tv_sec == st.st_mtim.tv_sec &&
+                                                                st.st_ctim.tv_nsec > st.st_mtim.tv_nsec)
+                          ? st.st_ctim
+                          : st.st_mtim;
+  constexpr uint64_t kUnixEpochInFileTime = 11644473600ull;
+  const uint64_t ticks = (static_cast<uint64_t>(t.tv_sec) + kUnixEpochInFileTime) * 10000000ull +
+                         static_cast<uint64_t>(t.tv_nsec) / 100u;
+  return SourceFacts{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32),
+                     static_cast<uint32_t>(st.st_size)};
 }
 
 std::optional<std::string_view> FieldText(const char (&field)[kCachePathField]) {

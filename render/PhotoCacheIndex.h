@@ -27,7 +27,7 @@ inline constexpr size_t kIndexHeaderSize = 520;
 
 struct PhotoCacheRecord {
   char szSourcePath[kCachePathField];  // NUL-padded
-  uint32_t dwSourceTimeLow;            // last-write FILETIME of the source
+  uint32_t dwSourceTimeLow;            // FILETIME of the source's last write or status change
   uint32_t dwSourceTimeHigh;
   uint32_t dwSourceSize;               // low 32 bits of the source's size
   char szCachedPath[kCachePathField];  // NUL-padded
@@ -52,7 +52,8 @@ static_assert(offsetof(PhotoCacheStamp, nVersion) == 16);
 inline constexpr int32_t kPhotoCacheVersion = 757;
 inline constexpr char kPhotoCacheStampFile[] = "pc_info.bin";
 
-// What identifies the version of a source photo: its last-write time and size.
+// What identifies the version of a source photo: its size and the later of its last-write and
+// status-change times (a FILETIME), which no rewrite can put back.
 struct SourceFacts {
   uint32_t timeLow = 0;
   uint32_t timeHigh = 0;

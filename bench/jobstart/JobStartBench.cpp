@@ -246,7 +246,7 @@ std::vector<std::string> MakeProject(const std::string& links, int slides,
     slide->Put_strPathName(link.c_str());
     if (g_shown) {
       slide->SetThumbnail(thumbnail, slide->GetLookStamp());
-      slide->m_thumbnailFileStamp = pictavo::data::FileStamp(link.c_str(), true);
+      slide->m_thumbnailFileStamp = pictavo::data::FileStamp(link.c_str());
     }
     all.Add(slide);
     paths.push_back(link);

@@ -517,12 +517,15 @@ CacheKey KeyOf(const PictureSource& s, const PictureFrame& f) {
           f.pal,  f.quarter, f.aspectCorrection, f.crop};
 }
 
-// One look at the file: every status bar update stamps each photo of the project.
+// One look at the file: every status bar update stamps each photo of the project. Its size and
+// the later of its last-write and status-change times: a rewrite that puts the last-write time
+// back still moves the change time.
 std::pair<uint64_t, int64_t> FileStamp(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {0, 0};
-  return {static_cast<uint64_t>(st.st_size),
-          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  const int64_t written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const int64_t changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return {static_cast<uint64_t>(st.st_size), std::max(written, changed)};
 }
 
 std::vector<int64_t> Measure(const std::vector<PictureSource>& sources, const PictureFrame& frame,

@@ -17,6 +17,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "render/PhotoCache.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
@@ -102,6 +103,8 @@ void DvdJob::SaveProject() {
 
 bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
   const int fps = m_project->Get_nFramesPerSecond();
+  // Between two albums the cache's worker would trim copies the next album reads.
+  const pictavo::render::PhotoCachePause cachePaused;
   for (int i = 0; i < m_project->GetAlbumCount(); ++i) {
     CDVDAlbumBase* album = m_project->GetAlbum(i);
     if (album == nullptr) continue;

@@ -32,6 +32,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "render/PhotoCache.h"
 #include "render/SlideEncoder.h"
 #include "render/SlidePictures.h"
 #include "services/LangFormat.h"
@@ -365,6 +366,8 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
     return 0;
   }
   Post(window, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUMS, 0);
+  // Between two albums the cache's worker would trim copies the next album reads.
+  const pictavo::render::PhotoCachePause cachePaused;
   bool albumsDone = true, saveFailed = false;
   for (int i = 0; i < project->GetAlbumCount(); ++i) {
     if (JobCancelled()) {

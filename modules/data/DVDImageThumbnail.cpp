@@ -31,7 +31,7 @@ void CDVDImage::SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD loo
   if (!thumbnail) return;
   m_thumbnail = std::move(thumbnail);
   m_dwThumbnailLook = look;
-  m_thumbnailFileStamp = pictavo::data::FileStamp(m_strPathName, true);
+  m_thumbnailFileStamp = pictavo::data::FileStamp(m_strPathName);
   m_strUnreadable.Empty();
 }
 
@@ -48,7 +48,7 @@ void CDVDImage::SetUnreadable(LPCTSTR reason) {
       why.substr(path.size(), 2) == ": ")
     why.remove_prefix(path.size() + 2);
   m_strUnreadable = why.empty() ? CString("cannot be read") : CString(std::string(why).c_str());
-  m_unreadableFileStamp = pictavo::data::FileStamp(m_strPathName, true);
+  m_unreadableFileStamp = pictavo::data::FileStamp(m_strPathName);
 }
 
 void CDVDImage::SetFileFacts(int width, int height, LPCTSTR dateTime) {
@@ -77,7 +77,7 @@ BOOL CDVDImage::UpdateThumbnail() {
 }
 
 BOOL CDVDImage::UpdateThumbnailIfFileChanged() {
-  if (HasThumbnail() && pictavo::data::FileStamp(m_strPathName, true) != m_thumbnailFileStamp)
+  if (HasThumbnail() && pictavo::data::FileStamp(m_strPathName) != m_thumbnailFileStamp)
     m_dwThumbnailLook = 0;  // out of date: the old picture still draws until the new one comes
   return UpdateThumbnail();
 }

@@ -34,13 +34,12 @@ bool FileExists(const CString& path) {
          S_ISREG(st.st_mode);
 }
 
-std::string FileStamp(const CString& path, bool withChangeTime) {
+std::string FileStamp(const CString& path) {
   struct stat st {};
   if (path.IsEmpty() || stat(pictavo::path::ToNative(path.View()).c_str(), &st) != 0) return std::string();
   const auto ns = [](const timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
-  std::string stamp = std::to_string(st.st_size) + " " + ns(st.st_mtim);
-  if (withChangeTime) stamp += " " + ns(st.st_ctim);
-  return stamp;
+  return std::to_string(st.st_size) + " " + ns(st.st_mtim) + " " + ns(st.st_ctim) + " " +
+         std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
 void ForEachMediaFile(
@@ -115,7 +114,7 @@ ProjectMediaCheck::~ProjectMediaCheck() = default;
 
 void ProjectMediaCheck::Decide(File& file) {
   if (!file.shown && !file.cover) return;
-  const std::string stamp = FileStamp(CString(file.path.c_str()), true);
+  const std::string stamp = FileStamp(CString(file.path.c_str()));
   const bool replaced = file.shown && stamp != file.thumbnailStamp;
   const bool knownUnreadable =
       !stamp.empty() && !file.knownUnreadable.empty() && stamp == file.knownUnreadable;
@@ -138,7 +137,7 @@ void ProjectMediaCheck::Look(File& file) {
   }
   if (file.slide == nullptr) return;
   Decide(file);
-  if (!file.knownUnreadable.empty() && file.knownUnreadable == FileStamp(path, true)) {
+  if (!file.knownUnreadable.empty() && file.knownUnreadable == FileStamp(path)) {
     file.unreadable = file.knownReason;  // the same file: no need to look again
     return;
   }

@@ -32,10 +32,12 @@ void ForEachMediaFile(
 
 bool FileExists(const CString& path);
 
-// What tells one content of a file from another without reading it: "size mtime" (nanoseconds),
-// with `withChangeTime` also the change time, which a change of permissions moves too. "" when
-// the file cannot be looked at.
-std::string FileStamp(const CString& path, bool withChangeTime = false);
+// What tells one content of a file from another without reading it: "size mtime ctime inode"
+// (times in nanoseconds). A rewrite that keeps the size and puts the last-write time back still
+// moves the change time, and a file put in another's place has its own inode; a change of
+// permissions moves the change time too, which costs a look again, never a stale picture. ""
+// when the file cannot be looked at.
+std::string FileStamp(const CString& path);
 
 // The check of a project's files before an output, in three steps so that the files are looked
 // at off the window's thread: the constructor notes every file the albums name (the project's

@@ -30,7 +30,16 @@ PackedThumbnail PackThumbnail(CxImage& picture) {
     // Both hold the rows bottom first at the same stride.
     std::memcpy(raster.Pixels(), picture.GetBits(0), raster.PixelBytes());
     auto bytes = std::make_shared<std::vector<BYTE>>();
-    if (!image::EncodeJpeg(raster, kPackQuality, *bytes, error)) return nullptr;
+    if (picture.AlphaIsValid()) {
+      // A photo with see-through parts (a PNG cover) keeps them: every list and menu that draws
+      // the thumbnail lays it over its own background, also after the decoded picture was dropped.
+      if (!raster.AllocateAlphaUninitialised()) return nullptr;
+      std::memcpy(raster.Alpha(), picture.AlphaGetPointer(0, 0),
+                  static_cast<size_t>(width) * static_cast<size_t>(height));
+      if (!image::EncodePng(raster, *bytes, error)) return nullptr;
+    } else if (!image::EncodeJpeg(raster, kPackQuality, *bytes, error)) {
+      return nullptr;
+    }
     bytes->shrink_to_fit();
     return bytes;
   } catch (const std::bad_alloc&) {
@@ -93,7 +102,7 @@ std::shared_ptr<CxImage> ThumbnailCache::Get(const void* owner, const PackedThum
     }
   }
   auto picture = std::make_shared<CxImage>();
-  if (!picture->Decode(packed->data(), static_cast<DWORD>(packed->size()), CXIMAGE_FORMAT_JPG) ||
+  if (!picture->Decode(packed->data(), static_cast<DWORD>(packed->size()), CXIMAGE_FORMAT_UNKNOWN) ||
       !picture->IsValid())
     return nullptr;
   ++m_state->misses;

@@ -17,7 +17,8 @@ namespace pictavo::data {
 // A thumbnail's encoded bytes; shared by copies of a slide, never changed once made.
 using PackedThumbnail = std::shared_ptr<const std::vector<BYTE>>;
 
-// The picture encoded (JPEG at high quality); null when it cannot be.
+// The picture encoded (JPEG at high quality; PNG, its alpha kept, when it has see-through parts);
+// null when it cannot be.
 PackedThumbnail PackThumbnail(CxImage& picture);
 
 // Decoded thumbnails by owner (a slide), least recently used dropped first once their pixels

@@ -133,6 +133,9 @@ HRESULT TimelineDecode::WriteFrames() {
       }
     }
     bool stands = false;  // the file ended before the clip's part: its last picture stays
+    // The part of the clip (ms into the file) whose pictures the decoder could not make whole:
+    // pictures before the file's first key frame, or with errors concealed.
+    int64_t damagedFrom = -1, damagedTo = -1;
     // The picture fitted into the frame, its shape on the screen kept (its own sample aspect
     // and the output's pixels counted), on black.
     int fw = w, fh = h;
@@ -151,6 +154,19 @@ HRESULT TimelineDecode::WriteFrames() {
                                       std::floor(static_cast<double>(index) * 1e7 / m_output.fps + 0.5)));
       if (reader) {
         if (reader->FrameAt(at, frame, fw, fh) == media::VideoResult::kFrame) {
+          if (index == 0 && media::ToMilliseconds(frame.time - at) > kClipShortfallMs) {
+            // The first pictures could not be decoded: the first one that could stands in.
+            WriteErrorLog(
+                "Video album: the picture of %s starts at %lld ms, after the clip does: its first %lld ms "
+                "could not be decoded",
+                clip.path.c_str(), static_cast<long long>(media::ToMilliseconds(frame.time)),
+                static_cast<long long>(media::ToMilliseconds(frame.time - at)));
+            NoteDamagedClip(clip.path);
+          }
+          if (frame.damaged) {
+            if (damagedFrom < 0) damagedFrom = media::ToMilliseconds(at);
+            damagedTo = media::ToMilliseconds(at) + static_cast<int64_t>(1000.0 / m_output.fps + 0.5);
+          }
           if (!stands && media::ToMilliseconds(at - frame.time - frame.duration) > kClipShortfallMs) {
             stands = true;
             WriteErrorLog(
@@ -186,6 +202,12 @@ HRESULT TimelineDecode::WriteFrames() {
         return IsSet(m_output.cancel) ? E_ABORT
                                       : FromError(error == ERROR_OPERATION_ABORTED ? NO_ERROR : error);
       }
+    }
+    if (damagedFrom >= 0) {
+      WriteErrorLog(
+          "Video album: %s shows damaged pictures from %lld ms to %lld ms: they could not be decoded",
+          clip.path.c_str(), static_cast<long long>(damagedFrom), static_cast<long long>(damagedTo));
+      NoteDamagedClip(clip.path);
     }
     // A read error ends a file early; the frames after it were the last good one.
     if (reader && reader->Error().code != 0 && !stands) {

@@ -24,6 +24,8 @@ constexpr int kMaxSampleRate = 768000;
 // or two late (MP3 without a table of contents), and some decoders need earlier frames to
 // produce the first one correctly (MP3's bit reservoir, Opus).
 constexpr MediaTime kSeekPreroll = std::chrono::milliseconds(250);
+// From the file's start, a position this close is reached by decoding on rather than by a seek.
+constexpr MediaTime kDecodeOnLimit = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -47,6 +49,7 @@ struct AudioReader::State {
   std::optional<MediaTime> alignTo;  // the next decoded frame is placed relative to this time
   int64_t dropFrames = 0;            // converted frames still to drop to reach alignTo
   MediaTime nextTime{};              // where a frame without a timestamp is assumed to start
+  bool atStart = true;               // nothing decoded since the file was opened
   MediaError error;
 
   ~State() {
@@ -139,6 +142,7 @@ struct AudioReader::State {
     if (end) return false;
     switch (decoder.Next(input, frame.get(), path, "Cannot decode the audio of", error)) {
       case detail::StreamDecoder::Result::kFrame:
+        atStart = false;
         Convert(*frame);
         av_frame_unref(frame.get());
         return true;
@@ -151,6 +155,23 @@ struct AudioReader::State {
         return false;
     }
     return false;
+  }
+
+  // Opens the file again, to decode it from its start: for containers that refuse a seek.
+  bool StartOver() {
+    detail::Input fresh;
+    detail::StreamDecoder reopened;
+    MediaError failure;
+    if (!reopened.Open(path, &detail::Input::audioStream, "audio", fresh, failure)) {
+      error = std::move(failure);
+      return false;
+    }
+    const MediaInfo info = input.info;  // handed out by reference: the same file, the same facts
+    input = std::move(fresh);
+    input.info = info;
+    decoder = std::move(reopened);
+    atStart = true;
+    return true;
   }
 
   size_t ReadInto(uint8_t* out, size_t frames) {
@@ -215,13 +236,20 @@ bool AudioReader::AtEnd() const {
 bool AudioReader::Seek(MediaTime position) {
   position = std::max(position, MediaTime::zero());
   State& s = *m;
-  const int64_t ts =
-      s.input.MediaToStream(s.decoder.stream, std::max(position - kSeekPreroll, MediaTime::zero()));
-  const int result = av_seek_frame(s.input.format.get(), s.decoder.stream, ts, AVSEEK_FLAG_BACKWARD);
-  if (result < 0) {
-    s.error = detail::ErrorFromAv(result, s.path, "Cannot seek in");
-    SetLastError(s.error.code);
-    return false;
+  // Where decoding already stands no seek is made: some containers refuse one to their start
+  // (Flash Video with its sound first). One that refuses a seek is decoded from its start up to
+  // the position.
+  if (!(s.atStart && position <= kDecodeOnLimit)) {
+    const int64_t ts =
+        s.input.MediaToStream(s.decoder.stream, std::max(position - kSeekPreroll, MediaTime::zero()));
+    if (av_seek_frame(s.input.format.get(), s.decoder.stream, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+      if (!s.StartOver()) {
+        SetLastError(s.error.code);
+        return false;
+      }
+    } else {
+      s.atStart = false;
+    }
   }
   s.decoder.Restart();
   s.resampler.reset();

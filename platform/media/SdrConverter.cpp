@@ -4,26 +4,15 @@
 #include <cstring>
 
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mastering_display_metadata.h>
 }
 
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/FilterChain.h"
 
 namespace pictavo::media::detail {
 namespace {
-
-struct GraphFreer {
-  void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
-};
-struct InOutFreer {
-  void operator()(AVFilterInOut* io) const { avfilter_inout_free(&io); }
-};
-using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFreer>;
-using InOutPtr = std::unique_ptr<AVFilterInOut, InOutFreer>;
 
 bool IsHdrTransfer(AVColorTransferCharacteristic trc) {
   return trc == AVCOL_TRC_SMPTE2084 || trc == AVCOL_TRC_ARIB_STD_B67;
@@ -45,16 +34,15 @@ void Lend(const AVStream& stream, AVPacketSideDataType kind, AVFrame& frame, AVF
   size_t have = 0;
   const uint8_t* data = av_stream_get_side_data(&stream, kind, &have);
   if (data == nullptr || have < size) return;
-  if (AVFrameSideData* side = av_frame_new_side_data(&frame, frameKind, size)) std::memcpy(side->data, data, size);
+  if (AVFrameSideData* side = av_frame_new_side_data(&frame, frameKind, size))
+    std::memcpy(side->data, data, size);
 }
 
 }  // namespace
 
 struct SdrConverter::Graph {
   Shape shape;
-  GraphPtr graph;
-  AVFilterContext* source = nullptr;  // owned by the graph
-  AVFilterContext* sink = nullptr;
+  std::unique_ptr<FilterChain> chain;
   FramePtr in = MakeFrame();
   FramePtr out = MakeFrame();
   int64_t next = 0;  // running timestamp: the filters want one, the pictures have no time here
@@ -62,16 +50,6 @@ struct SdrConverter::Graph {
   static std::unique_ptr<Graph> Make(const Shape& shape, std::string& error) {
     auto g = std::make_unique<Graph>();
     g->shape = shape;
-    g->graph.reset(avfilter_graph_alloc());
-    if (!g->graph) return (error = "out of memory", nullptr);
-    char args[160];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25:pixel_aspect=1/1", shape.width,
-                  shape.height, shape.format);
-    int result = avfilter_graph_create_filter(&g->source, avfilter_get_by_name("buffer"), "in", args, nullptr,
-                                              g->graph.get());
-    if (result >= 0)
-      result = avfilter_graph_create_filter(&g->sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                            g->graph.get());
     // Light 1.0 is 100 cd/m2, the SDR white the tone-map's peak is counted in. The tone-map leaves
     // the colours' saturation alone (desat=0), as ffmpeg's usual HDR-to-SDR chain does.
     char chain[320];
@@ -83,22 +61,9 @@ struct SdrConverter::Graph {
     else  // BT.2020 primaries at SDR levels: the colours only
       std::snprintf(chain, sizeof chain, "zscale=w=%d:h=%d:p=bt709:t=bt709,format=gbrp", shape.toWidth,
                     shape.toHeight);
-    if (result >= 0) {
-      InOutPtr outputs(avfilter_inout_alloc());
-      InOutPtr inputs(avfilter_inout_alloc());
-      if (!outputs || !inputs) return (error = "out of memory", nullptr);
-      outputs->name = av_strdup("in");
-      outputs->filter_ctx = g->source;
-      inputs->name = av_strdup("out");
-      inputs->filter_ctx = g->sink;
-      AVFilterInOut* in = inputs.release();
-      AVFilterInOut* out = outputs.release();
-      result = avfilter_graph_parse_ptr(g->graph.get(), chain, &in, &out, nullptr);
-      avfilter_inout_free(&in);
-      avfilter_inout_free(&out);
-    }
-    if (result >= 0) result = avfilter_graph_config(g->graph.get(), nullptr);
-    if (result < 0) return (error = ErrorText(result), nullptr);
+    g->chain = FilterChain::Make(
+        FilterChain::Input{shape.width, shape.height, shape.format, AVRational{1, 25}}, chain, error);
+    if (!g->chain) return nullptr;
     return g;
   }
 };
@@ -134,11 +99,8 @@ const AVFrame* SdrConverter::Convert(const AVFrame& frame, const AVStream& strea
   Lend(stream, AV_PKT_DATA_CONTENT_LIGHT_LEVEL, in, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL,
        sizeof(AVContentLightMetadata));
   in.pts = g.next++;
-  result = av_buffersrc_add_frame_flags(g.source, g.in.get(), 0);
-  if (result >= 0) {
-    av_frame_unref(g.out.get());
-    result = av_buffersink_get_frame(g.sink, g.out.get());
-  }
+  result = g.chain->Push(g.in.get());
+  if (result >= 0) result = g.chain->Pull(g.out.get());
   if (result < 0) {
     m_graph.reset();  // a graph that failed once is not trusted with the next picture
     return (error = ErrorText(result), nullptr);

@@ -13,6 +13,7 @@ extern "C" {
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
+#include "platform/media/Deinterlacer.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/PictureTurn.h"
 #include "platform/media/SdrConverter.h"
@@ -23,6 +24,26 @@ namespace {
 // Closer than this ahead of the last frame, decoding on is cheaper than seeking to a key frame.
 constexpr MediaTime kForwardDecodeLimit = std::chrono::seconds(1);
 constexpr MediaTime kDefaultFrameDuration = std::chrono::milliseconds(40);
+
+// The frame flags moved into `flags` in newer FFmpeg.
+bool IsKeyFrame(const AVFrame& f) {
+#ifdef AV_FRAME_FLAG_KEY
+  return (f.flags & AV_FRAME_FLAG_KEY) != 0;
+#else
+  return f.key_frame != 0;
+#endif
+}
+
+// Seeks that land past the time asked (containers without an index find a key frame by guessing
+// at byte positions) are made again this much earlier, and then further back, before the file
+// is decoded from its start.
+constexpr MediaTime kSeekRetreats[] = {std::chrono::seconds(0), std::chrono::seconds(1),
+                                       std::chrono::seconds(4)};
+
+// A picture made from references the decoder did not have, or with errors it concealed.
+bool IsDamaged(const AVFrame& f) {
+  return (f.flags & AV_FRAME_FLAG_CORRUPT) != 0 || f.decode_error_flags != 0;
+}
 
 struct Decoded {
   detail::FramePtr frame;
@@ -94,13 +115,19 @@ struct VideoReader::State {
   detail::Input input;
   detail::StreamDecoder decoder;
   detail::ScalerPtr scaler;
-  detail::SdrConverter sdr;        // HDR and BT.2020 pictures pass through it on their way to RGB
-  std::vector<uint32_t> unturned;  // a turned clip's picture scaled, before it is turned
-  std::deque<Decoded> ahead;    // decoded, not yet delivered, in presentation order
-  std::optional<Decoded> last;  // the frame NextFrame delivered last
+  detail::SdrConverter sdr;           // HDR and BT.2020 pictures pass through it on their way to RGB
+  detail::Deinterlacer deinterlacer;  // interlaced pictures pass through it before anything else
+  std::vector<uint32_t> unturned;     // a turned clip's picture scaled, before it is turned
+  std::deque<Decoded> ahead;          // decoded, not yet delivered, in presentation order
+  std::optional<Decoded> last;        // the frame NextFrame delivered last
   MediaTime frameDuration = kDefaultFrameDuration;
-  MediaTime nextTime{};  // where a frame without a timestamp is assumed to start
-  bool end = false;
+  MediaTime nextTime{};      // where a frame without a timestamp is assumed to start
+  bool end = false;          // the decoder has given its last picture
+  bool atStart = true;       // nothing read since the file was opened: decoding stands at its start
+  bool seekRefused = false;  // the container refused a seek: later ones decode from the start
+  bool keySeen = false;      // a key frame came since the start or the last seek
+  bool afterSeek = false;    // pictures before the first key frame after a seek are dropped
+  bool tainted = false;      // a picture since the last whole key frame was decoded with errors
   MediaError error;
 
   VideoResult Fail(MediaError failure) {
@@ -109,25 +136,61 @@ struct VideoReader::State {
     return VideoResult::kError;
   }
 
+  // The next picture in presentation order, deinterlaced when it is interlaced.
   VideoResult Decode(Decoded& out) {
-    if (end) return VideoResult::kEnd;
-    detail::FramePtr frame = detail::MakeFrame();
-    switch (decoder.Next(input, frame.get(), path, "Cannot decode the video of", error)) {
-      case detail::StreamDecoder::Result::kFrame:
-        out.time = frame->best_effort_timestamp != AV_NOPTS_VALUE
-                       ? input.StreamToMedia(decoder.stream, frame->best_effort_timestamp)
-                       : nextTime;
-        nextTime = out.time + frameDuration;
+    const AVStream& stream = *input.format->streams[decoder.stream];
+    const AVFieldOrder order = stream.codecpar->field_order;
+    for (;;) {
+      if (deinterlacer.Active()) {
+        detail::FramePtr frame = detail::MakeFrame();
+        if (deinterlacer.Take(frame.get())) {
+          out.time = MediaTime(frame->pts);
+          out.frame = std::move(frame);
+          return VideoResult::kFrame;
+        }
+      }
+      if (end) return VideoResult::kEnd;
+      detail::FramePtr frame = detail::MakeFrame();
+      switch (decoder.Next(input, frame.get(), path, "Cannot decode the video of", error)) {
+        case detail::StreamDecoder::Result::kFrame:
+          break;
+        case detail::StreamDecoder::Result::kEnd:
+          end = true;
+          deinterlacer.Finish();
+          continue;
+        case detail::StreamDecoder::Result::kError:
+          SetLastError(error.code);
+          return VideoResult::kError;
+      }
+      atStart = false;
+      const MediaTime time = frame->best_effort_timestamp != AV_NOPTS_VALUE
+                                 ? input.StreamToMedia(decoder.stream, frame->best_effort_timestamp)
+                                 : nextTime;
+      nextTime = time + frameDuration;
+      // A picture decoded with errors hides them (grey where data was lost), and the pictures
+      // made from it carry them on until the next whole key frame.
+      if (IsDamaged(*frame)) tainted = true;
+      if (IsKeyFrame(*frame)) {
+        keySeen = true;
+        tainted = IsDamaged(*frame);
+      }
+      // After a seek into the middle of a group of pictures the decoder makes the pictures before
+      // the next key frame from references it never had: grey, or smeared. At the file's start
+      // such pictures are all there is, and are shown, marked damaged.
+      if (!keySeen && afterSeek) continue;
+      if (!keySeen || tainted) frame->flags |= AV_FRAME_FLAG_CORRUPT;
+      if (!deinterlacer.Active() && !detail::IsInterlaced(*frame, order)) {
+        out.time = time;
         out.frame = std::move(frame);
         return VideoResult::kFrame;
-      case detail::StreamDecoder::Result::kEnd:
-        break;
-      case detail::StreamDecoder::Result::kError:
-        SetLastError(error.code);
+      }
+      frame->pts = time.count();
+      std::string why;
+      if (!deinterlacer.Push(*frame, order, AVRational{1, static_cast<int>(MediaTime::period::den)}, why)) {
+        Fail(MediaError{ERROR_NOT_SUPPORTED, "Cannot deinterlace the pictures of \"" + path + "\": " + why});
         return VideoResult::kError;
+      }
     }
-    end = true;
-    return VideoResult::kEnd;
   }
 
   VideoResult TakeNext(Decoded& out) {
@@ -145,25 +208,87 @@ struct VideoReader::State {
     return copy;
   }
 
-  bool HardSeek(MediaTime time) {
-    const int64_t ts = input.MediaToStream(decoder.stream, time);
-    const int result = av_seek_frame(input.format.get(), decoder.stream, ts, AVSEEK_FLAG_BACKWARD);
-    if (result < 0) {
-      Fail(detail::ErrorFromAv(result, path, "Cannot seek in"));
-      return false;
-    }
+  void Forget(MediaTime time) {
     decoder.Restart();
+    deinterlacer.Reset();
     ahead.clear();
     last.reset();
     end = false;
     nextTime = time;
+  }
+
+  // A seek of the container to the key frame at or before `time`; false when it refuses.
+  bool HardSeek(MediaTime time) {
+    const int64_t ts = input.MediaToStream(decoder.stream, time);
+    if (av_seek_frame(input.format.get(), decoder.stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    Forget(time);
+    atStart = false;
+    keySeen = false;
+    afterSeek = true;
+    tainted = false;
     return true;
+  }
+
+  // Opens the file again: decoding starts over at its first picture. Containers that cannot seek
+  // (a Flash Video file without an index, its sound first) are read this way.
+  bool StartOver() {
+    detail::Input fresh;
+    detail::StreamDecoder reopened;
+    MediaError failure;
+    if (!reopened.Open(path, &detail::Input::videoStream, "video", fresh, failure)) {
+      Fail(std::move(failure));
+      return false;
+    }
+    const MediaInfo info = input.info;  // handed out by reference: the same file, the same facts
+    input = std::move(fresh);
+    input.info = info;
+    decoder = std::move(reopened);
+    Forget(MediaTime::zero());
+    atStart = true;
+    keySeen = false;
+    afterSeek = false;
+    tainted = false;
+    return true;
+  }
+
+  // Places decoding at or before `time`: a seek when the container takes it and lands there,
+  // else from the file's start.
+  bool Reposition(MediaTime time) {
+    bool moved = false;  // a seek was tried: where the container stands is no longer known
+    for (const MediaTime retreat : kSeekRetreats) {
+      if (seekRefused) break;
+      const MediaTime target = time - retreat;
+      if (target <= MediaTime::zero()) break;  // the start is reached by starting over
+      moved = true;
+      if (!HardSeek(target)) {
+        seekRefused = true;
+        break;
+      }
+      Decoded first;
+      const VideoResult result = Decode(first);
+      if (result == VideoResult::kError) return false;
+      if (result == VideoResult::kFrame && first.time <= time) {
+        ahead.push_front(std::move(first));
+        return true;
+      }
+      // Landed past `time`, or after the last key frame: further back.
+    }
+    if (atStart && !moved) return true;
+    return StartOver();
   }
 
   bool Seek(MediaTime time) {
     time = std::max(time, MediaTime::zero());
-    const bool forward = last && time >= last->time && time - last->time <= kForwardDecodeLimit;
-    if (!forward && !HardSeek(time)) return false;
+    // Where decoding stands: the frame delivered last, else the next one waiting, else the start.
+    std::optional<MediaTime> standing;
+    if (last)
+      standing = last->time;
+    else if (!ahead.empty())
+      standing = ahead.front().time;
+    else if (atStart)
+      standing = MediaTime::zero();
+    const bool forward = standing && time >= *standing && time - *standing <= kForwardDecodeLimit;
+    if (!forward && !Reposition(time)) return false;
     std::optional<Decoded> candidate;
     if (last) candidate = Ref(*last);
     for (;;) {
@@ -206,7 +331,8 @@ struct VideoReader::State {
       std::string why;
       converted = sdr.Convert(coded, *input.format->streams[decoder.stream], width, height, why);
       if (!converted) {
-        Fail(MediaError{ERROR_NOT_SUPPORTED, "Cannot bring the HDR or BT.2020 pictures of \"" + path + "\" to SDR: " + why});
+        Fail(MediaError{ERROR_NOT_SUPPORTED,
+                        "Cannot bring the HDR or BT.2020 pictures of \"" + path + "\" to SDR: " + why});
         return false;
       }
     }
@@ -279,6 +405,7 @@ VideoResult VideoReader::NextFrame(VideoFrame& frame, int width, int height) {
   frame.height = height;
   frame.time = next.time;
   frame.duration = m->frameDuration;
+  frame.damaged = IsDamaged(*next.frame);
   frame.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   if (!m->ScaleInto(*next.frame, reinterpret_cast<uint8_t*>(frame.pixels.data()), width * 4, width, height))
     return VideoResult::kError;

@@ -1,7 +1,7 @@
 // Decodes the video of a file to 32-bit frames (bytes B, G, R, X; top-down rows), scaled to a
 // requested size: the frame shown at a given time, or one frame after another for playback.
 // Frames come as shown: a clip whose display matrix turns or flips it comes upright, its sizes
-// those of MediaInfo.
+// those of MediaInfo; an interlaced clip comes deinterlaced.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct VideoFrame {
   int height = 0;
   MediaTime time{};              // when the frame is shown
   MediaTime duration{};          // how long it stays (until the next frame)
+  bool damaged = false;          // decoded without its references or with errors concealed
   std::vector<uint32_t> pixels;  // width x height 0xXXRRGGBB words, top row first, X = 0xFF
 
   uint32_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
@@ -50,7 +51,8 @@ class VideoReader {
 
   // Makes the next NextFrame the frame on screen at `time`: the last one that starts at or before
   // it (the first frame for earlier times, the last for later ones). Moving forward a little
-  // decodes on; anything else seeks to the key frame before `time` and decodes from there.
+  // decodes on; anything else seeks to the key frame before `time` and decodes from there. A
+  // container that refuses the seek, or lands past `time`, is read again from its start.
   [[nodiscard]] bool Seek(MediaTime time);
   // The next frame in presentation order, scaled to width x height (the video's own size when
   // either is 0). kEnd after the last frame; kError (Error() tells) when the file cannot be read.

@@ -1,11 +1,15 @@
 // The photo cache: which photos get a copy, the index files and the version stamp, copies whose
 // photo changed, damaged index files, and the worker queue.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,6 +18,7 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
 #include "modules/image/CxImage.h"
 #include "platform/kernel/Wait.h"
 #include "render/ChangedPhotoAlbums.h"
@@ -181,6 +186,53 @@ TEST_F(PhotoCacheTest, AChangedPhotoIsNotServedAndItsNextCopyReplacesTheOld) {
   EXPECT_EQ(fs::file_size(IndexOf(photo)), indexSize) << "the record is rewritten in place";
 }
 
+// A photo overwritten in place by another of the same byte size, its last-write time put back
+// afterwards (as tools that keep file dates do): the copy of the old picture is no longer served,
+// nor is the old picture's stamp taken for the new one's.
+TEST_F(PhotoCacheTest, APhotoRewrittenUnderTheSameSizeAndTimeIsNotServed) {
+  const std::string photo = MakePhoto(m_dir / "same/photo.jpg", 2400, 1600, RGB(220, 30, 30));
+  const std::string other = MakePhoto(m_dir / "other/photo.jpg", 2400, 1600, RGB(30, 30, 220));
+  // The same byte size: the shorter one padded after its end marker, which decoders pass over.
+  std::string before = ReadWholeFile(photo), after = ReadWholeFile(other);
+  const size_t size = std::max(before.size(), after.size());
+  before.resize(size, '\0');
+  after.resize(size, '\0');
+  WriteWholeFile(photo, before);
+  struct stat original {};
+  ASSERT_EQ(::stat(photo.c_str(), &original), 0);
+  ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
+  const std::string oldCopy(m_cache.GetCachedPath(photo.c_str(), nullptr));
+  ASSERT_NE(oldCopy, "");
+  const std::string oldStamp = pictavo::data::FileStamp(photo.c_str());
+
+  {
+    std::ofstream rewrite(photo, std::ios::binary | std::ios::in | std::ios::out);  // the same inode
+    rewrite.write(after.data(), static_cast<std::streamsize>(after.size()));
+  }
+  const timespec times[2] = {original.st_atim, original.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), times, 0), 0);  // touch -r
+  struct stat rewritten {};
+  ASSERT_EQ(::stat(photo.c_str(), &rewritten), 0);
+  ASSERT_EQ(rewritten.st_size, original.st_size);
+  ASSERT_EQ(rewritten.st_mtim.tv_sec, original.st_mtim.tv_sec);
+  ASSERT_EQ(rewritten.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
+  ASSERT_EQ(rewritten.st_ino, original.st_ino);
+
+  int outdated = -1;
+  EXPECT_EQ(std::string(m_cache.GetCachedPath(photo.c_str(), &outdated)), "");
+  EXPECT_EQ(outdated, 1);
+  EXPECT_NE(pictavo::data::FileStamp(photo.c_str()), oldStamp);
+  ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
+  const std::string newCopy(m_cache.GetCachedPath(photo.c_str(), &outdated));
+  ASSERT_NE(newCopy, "");
+  EXPECT_EQ(outdated, 0);
+  CxImage picture;
+  ASSERT_TRUE(picture.Load(newCopy.c_str()));
+  const RGBQUAD middle = picture.GetPixelColor(picture.GetWidth() / 2, picture.GetHeight() / 2, false);
+  EXPECT_GT(middle.rgbBlue, 180) << "the new picture's copy";
+  EXPECT_LT(middle.rgbRed, 80);
+}
+
 TEST_F(PhotoCacheTest, AMissingCopyIsRewrittenInPlaceWithoutAddingASlot) {
   const std::string photo = Photo("b.jpg");
   ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
@@ -342,6 +394,28 @@ TEST_F(PhotoCacheTest, TheWorkerCopiesQueuedPhotosAfterAPause) {
   for (const auto& entry : fs::recursive_directory_iterator(Folder()))
     if (entry.path().extension() == ".jpg") ++copies;
   EXPECT_EQ(copies, 2u);
+}
+
+// The preview and an encoder pause the worker each for their own run: the one that ends first
+// does not end the other's pause.
+TEST_F(PhotoCacheTest, PausesAreCountedSoOneReaderCannotEndAnothers) {
+  const std::string photo = Photo("counted/one.jpg");
+  m_cache.SetPaused(TRUE);  // the preview starts
+  m_cache.SetPaused(TRUE);  // an encoder starts
+  m_cache.Enqueue(photo.c_str());
+  m_cache.SetPaused(FALSE);  // the preview ends
+  EXPECT_TRUE(m_cache.IsPaused());
+  EXPECT_FALSE(m_cache.CacheOne(photo.c_str())) << "no copy is made while the encoder reads";
+  EXPECT_EQ(WaitForSingleObject(m_cache.GetIdleEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(std::string(m_cache.GetCachedPath(photo.c_str(), nullptr)), "");
+  m_cache.SetPaused(FALSE);  // the encoder ends
+  EXPECT_FALSE(m_cache.IsPaused());
+  ASSERT_EQ(WaitForSingleObject(m_cache.GetIdleEvent(), rendertest::kGuardMs), WAIT_OBJECT_0);
+  EXPECT_NE(std::string(m_cache.GetCachedPath(photo.c_str(), nullptr)), "");
+  m_cache.SetPaused(FALSE);  // one end too many is no pause owed
+  m_cache.SetPaused(TRUE);
+  EXPECT_TRUE(m_cache.IsPaused());
+  m_cache.SetPaused(FALSE);
 }
 
 TEST_F(PhotoCacheTest, ACopyStandsUprightAsThePhotoIsShown) {

@@ -53,13 +53,14 @@ TEST_F(SlidePictureAheadTest, OnlyTheLoadItWasMadeForTakesItAndOnlyFromTheSameFi
     int index;       // the slide asked for; the picture ahead is slide 0's
     SIZE size;       // asked for; the picture ahead is kSize's
     bool rewrite;    // slide 0's file gets the second colour after the load ahead
-    bool keepStamp;  // ... with its size, identity and time as they were
+    bool keepStamp;  // ... with its size, identity and last-write time as they were
     COLORREF want;   // what the load gives
   };
   const Case cases[] = {
       {"the same load of the unchanged file", 0, kSize, false, false, kFirst},
-      // The file's stamp says it is unchanged, so the picture loaded ahead is what shows.
-      {"a file rewritten behind an unchanged stamp", 0, kSize, true, true, kFirst},
+      // Its size and last-write time put back as they were (as tools that keep file dates do): the
+      // change time still moved, so the new picture shows, never the one loaded ahead.
+      {"a file rewritten behind its old size and time", 0, kSize, true, true, kSecond},
       {"a file rewritten", 0, kSize, true, false, kSecond},
       {"another slide", 1, kSize, false, false, kSecond},
       {"another size", 0, SIZE{32, 24}, false, false, kFirst},

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +23,13 @@
 #include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/media/ExitWindows.h"
+#include "render/PhotoCache.h"
 #include "shell/SlideshowApp.h"
 #include "tests/render/VideoOutputFixture.h"
 #include "tests/support/HdrClip.h"
 #include "tests/support/MarkedClip.h"
 #include "tests/support/SeeThroughPictures.h"
+#include "tests/support/SnapshotPath.h"
 #include "tests/support/SoundLevel.h"
 
 using rendertest::Probe;
@@ -640,4 +643,239 @@ TEST_F(VideoOutputTest, AClipOfSoundAloneIsNoDamagedClip) {
   const std::vector<std::string> made = OutputFiles();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_GT(pictavo::test::MeasureSound(made[0]).maxDb, -40) << "the clip's sound is in the video";
+}
+
+namespace {
+
+// The mean colour of a 9 x 9 patch around the middle of an RGB24 picture.
+std::array<int, 3> MiddleColour(const std::string& rgb, int width, int height) {
+  std::array<int, 3> sum{};
+  for (int y = height / 2 - 4; y <= height / 2 + 4; ++y)
+    for (int x = width / 2 - 4; x <= width / 2 + 4; ++x)
+      for (int c = 0; c < 3; ++c) sum[c] += static_cast<unsigned char>(rgb[(size_t(y) * width + x) * 3 + c]);
+  for (int& s : sum) s /= 81;
+  return sum;
+}
+
+// How combed an RGB24 picture is: the mean of how far each pixel's grey stands from the mean of
+// the pixels above and below it.
+double Combing(const std::string& rgb, int width, int height) {
+  const auto grey = [&](int x, int y) {
+    const size_t at = (size_t(y) * width + x) * 3;
+    return (static_cast<unsigned char>(rgb[at]) + static_cast<unsigned char>(rgb[at + 1]) +
+            static_cast<unsigned char>(rgb[at + 2])) /
+           3.0;
+  };
+  double sum = 0;
+  for (int y = 1; y + 1 < height; ++y)
+    for (int x = 0; x < width; ++x) sum += std::abs(2 * grey(x, y) - grey(x, y - 1) - grey(x, y + 1)) / 2;
+  return sum / (double(width) * (height - 2));
+}
+
+// The log's lines that name `what`.
+std::vector<std::string> LogLinesNaming(const std::string& what) {
+  pictavo::log::Flush();
+  std::vector<std::string> lines;
+  std::ifstream in(pictavo::log::CurrentPath());
+  for (std::string line; std::getline(in, line);)
+    if (line.find(what) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// Clips as users have them, each its own colour with a tone, the sound the first stream (as a
+// plain `ffmpeg -i clip out.flv` writes it): each shows its own picture in the video, one after
+// the other, and none is called damaged.
+TEST_F(VideoOutputTest, ClipsWithTheirSoundFirstShowTheirOwnPictureInEveryContainer) {
+  struct Case {
+    const char* name;
+    const char* colour;
+    std::vector<std::string> codecs;
+  };
+  const Case kCases[] = {
+      {"sorenson.flv", "0xC02020", {"-c:v", "flv1", "-c:a", "libmp3lame", "-ar", "44100"}},
+      {"clip.avi", "0x20C020", {"-c:v", "mpeg4", "-c:a", "libmp3lame"}},
+      {"clip.mpg", "0x2020C0", {"-c:v", "mpeg2video", "-c:a", "mp2"}},
+      {"clip.vob", "0xC0C020", {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}},
+      {"clip.3gp", "0x20C0C0", {"-c:v", "h263", "-s", "176x144", "-c:a", "aac", "-ar", "8000", "-ac", "1"}},
+      {"clip.mov", "0xC020C0", {"-c:v", "libx264", "-c:a", "aac"}},
+      {"clip.mkv", "0x808080", {"-c:v", "libx264", "-c:a", "aac"}},
+      {"clip.ts", "0xE0E0E0", {"-c:v", "mpeg2video", "-c:a", "mp2"}},
+  };
+  fs::create_directories(m_dir / "clips");
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Clips");
+  GetProject()->AddAlbum(album);
+  for (const Case& c : kCases) {
+    const std::string clip = m_dir / ("clips/" + std::string(c.name));
+    std::vector<std::string> make = {"ffmpeg",
+                                     "-nostdin",
+                                     "-v",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=440:duration=1",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     std::string("color=c=") + c.colour + ":s=320x240:r=25:d=1",
+                                     "-map",
+                                     "0:a",
+                                     "-map",
+                                     "1:v"};
+    make.insert(make.end(), c.codecs.begin(), c.codecs.end());
+    make.push_back(clip);
+    ASSERT_TRUE(rendertest::Run(make)) << c.name;
+    ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr) << c.name;
+  }
+  pictavo::data::ForgetDamagedClips();
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  EXPECT_TRUE(pictavo::data::DamagedClips().empty()) << pictavo::data::DamagedClips().front();
+  const std::string file = m_dir / "out/MP4/Clips.mp4";
+  // Each clip's part, in the middle of its second: its own colour (ffmpeg decodes the video).
+  double at = 0.5;
+  for (const Case& c : kCases) {
+    const unsigned value = std::stoul(c.colour, nullptr, 16);
+    const std::string rgb = pictavo::test::RgbFrame(file, at, "", 320, 240);
+    ASSERT_EQ(rgb.size(), 320u * 240 * 3);
+    const std::array<int, 3> seen = MiddleColour(rgb, 320, 240);
+    EXPECT_TRUE(
+        rendertest::Near(seen, {int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF)}, 12))
+        << c.name << " at " << at << " s shows " << seen[0] << "," << seen[1] << "," << seen[2];
+    at += 1.0;
+  }
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file, "-vf",
+                               "fps=1,scale=80:60,tile=8x1", "-frames:v", "1",
+                               pictavo::test::SnapshotPath("sound-first-clips.png")}));
+}
+
+// An interlaced camcorder clip (1080i's way, top field first, a bar running across) in H.264 and
+// in MPEG-2 comes out as smooth as the same scene filmed progressive; the progressive one as it was.
+TEST_F(VideoOutputTest, InterlacedClipsComeOutWithoutCombs) {
+  const std::string bar =
+      "color=black:s=320x240:r=50:d=2[bg];color=white:s=24x240:r=50:d=2[bar];"
+      "[bg][bar]overlay=x='mod(t*480,320)':y=0:shortest=1";
+  const std::string woven = bar + ",tinterlace=mode=interleave_top,setfield=tff";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case kCases[] = {
+      {"progressive.mp4",
+       {"-filter_complex", bar + ",framestep=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+      {"interlaced.mp4",
+       {"-filter_complex", woven, "-c:v", "libx264", "-flags", "+ildct+ilme", "-pix_fmt", "yuv420p"}},
+      {"interlaced.mpg",
+       {"-filter_complex", woven, "-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-top", "1", "-q:v", "2"}},
+  };
+  fs::create_directories(m_dir / "clips");
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Camcorder");
+  GetProject()->AddAlbum(album);
+  for (const Case& c : kCases) {
+    const std::string clip = m_dir / ("clips/" + std::string(c.name));
+    std::vector<std::string> make = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    make.insert(make.end(), c.args.begin(), c.args.end());
+    make.push_back(clip);
+    ASSERT_TRUE(rendertest::Run(make)) << c.name;
+    ASSERT_EQ(Probe(clip, "stream=field_order", "v:0"),
+              std::string(c.name).rfind("interlaced", 0) == 0 ? "tt" : "progressive");
+    ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr) << c.name;
+  }
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  const std::string file = m_dir / "out/MP4/Camcorder.mp4";
+  const int width = std::stoi(Probe(file, "stream=width", "v:0"));
+  const int height = std::stoi(Probe(file, "stream=height", "v:0"));
+  double control = 0;
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    double most = 0;
+    for (const double into : {0.3, 0.7, 1.1, 1.5}) {
+      const std::string rgb = pictavo::test::RgbFrame(file, 2.0 * i + into, "", width, height);
+      ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+      most = std::max(most, Combing(rgb, width, height));
+    }
+    // A picture of each clip's part for a person to look at, decoded by ffmpeg.
+    ASSERT_TRUE(
+        rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(2.0 * i + 0.7),
+                         "-i", file, "-frames:v", "1",
+                         pictavo::test::SnapshotPath(std::string("camcorder-") + kCases[i].name + ".png")}));
+    if (i == 0) control = most;
+    std::printf("%s: combing %.3f in the video (the progressive clip's %.3f)\n", kCases[i].name, most,
+                control);
+    EXPECT_LT(most, control * 1.5 + 0.3) << kCases[i].name;
+  }
+}
+
+// A clip whose first seconds cannot be decoded (its first key frame damaged; a recording cut in
+// the middle of a group of pictures) is said at the job's end and in the log, as other damaged
+// media is, though the job succeeds.
+TEST_F(VideoOutputTest, AClipWhoseFirstSecondsCannotBeDecodedIsSaid) {
+  fs::create_directories(m_dir / "clips");
+  const std::string whole = m_dir / "clips/whole.mp4";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=s=320x240:r=25:d=4", "-c:v", "libx264", "-g", "50", "-bf", "0",
+                               "-pix_fmt", "yuv420p", whole}));
+  std::string bytes = pictavo::test::ReadWholeFile(whole);
+  const size_t data = bytes.find("mdat");
+  ASSERT_NE(data, std::string::npos);
+  for (size_t k = data + 2000; k < data + 8000 && k < bytes.size(); ++k)
+    bytes[k] = static_cast<char>(static_cast<unsigned char>(bytes[k]) * 7 + 13);
+  const std::string grey = m_dir / "clips/grey start.mp4";
+  std::ofstream(grey, std::ios::binary) << bytes;
+  const std::string ts = m_dir / "clips/whole.ts";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=s=320x240:r=25:d=4", "-c:v", "mpeg2video", "-g", "50", "-bf", "0",
+                               "-q:v", "3", ts}));
+  const std::string packets = pictavo::test::ReadWholeFile(ts);
+  const std::string cut = m_dir / "clips/cut.ts";
+  std::ofstream(cut, std::ios::binary) << packets.substr(packets.size() / 188 / 6 * 188);
+  ASSERT_TRUE(OpenLogFile((m_dir / "pictavo.log").c_str()));  // a log of its own, read afterwards
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Damaged");
+  GetProject()->AddAlbum(album);
+  for (const std::string& clip : {grey, cut, whole})
+    ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr) << clip;
+  pictavo::data::ForgetDamagedClips();
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  const std::vector<std::string> damaged = pictavo::data::DamagedClips();
+  EXPECT_EQ(damaged, (std::vector<std::string>{grey, cut}));
+  for (const std::string& clip : {grey, cut}) {
+    const std::vector<std::string> lines = LogLinesNaming(clip);
+    ASSERT_FALSE(lines.empty()) << clip;
+    EXPECT_NE(lines.front().find("could not be decoded"), std::string::npos) << lines.front();
+    std::printf("%s\n", lines.front().c_str());
+  }
+  EXPECT_TRUE(LogLinesNaming(whole + " ").empty());
+}
+
+// The photo cache is paused for the whole job, not only while an album of photos is made: a video
+// album's part (no photo encoder runs) leaves it paused too, so no copy is trimmed between albums.
+TEST_F(VideoOutputTest, ThePhotoCacheStaysPausedForTheWholeJob) {
+  const std::string clip = m_dir / "clips/walk.mp4";
+  fs::create_directories(m_dir / "clips");
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x240:rate=25:duration=3", "-c:v", "mpeg4", clip}));
+  ASSERT_TRUE(AddClipAlbum("Clips", clip));
+  CDVDAlbumImage* photos = rendertest::AddPhotoAlbum(*GetProject(), "Photos");
+  rendertest::AddSlide(*photos, Photo("one.jpg", 640, 480, RGB(200, 40, 40)), 1, 1, "Fade[TransitionLib]");
+  ASSERT_FALSE(GetPhotoCache()->IsPaused());
+  bool pausedDuringClips = false;
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg, [&] { pausedDuringClips = GetPhotoCache()->IsPaused() != FALSE; });
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  EXPECT_TRUE(pausedDuringClips);
+  EXPECT_FALSE(GetPhotoCache()->IsPaused()) << "the job's end ends its pause";
 }

@@ -22,6 +22,7 @@
 #include "disc/pages/MenuTemplates.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ThumbnailCache.h"
 #include "platform/kernel/Path.h"
 #include "services/AppSettings.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
@@ -29,6 +30,7 @@
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SeeThroughPictures.h"
 
 using namespace disctest;
 
@@ -284,6 +286,45 @@ TEST_F(DiscMenuPages, ContentCarriesTheMusicAndThePageLength) {
     EXPECT_EQ(encoded.music, shown.music);
     EXPECT_EQ(encoded.pageSeconds, c.pageSeconds);
     EXPECT_EQ(encoded.musicSeconds, c.probed);
+  }
+}
+
+// An album whose cover is a PNG with see-through parts (magenta stored under them): the picture
+// the disc menus are drawn with shows the album's background there, never the magenta, also after
+// the thumbnail cache dropped the decoded cover and it was decoded again from what the slide keeps.
+TEST_F(DiscMenuPages, ACoverWithSeeThroughPartsShowsTheBackgroundOnTheMenu) {
+  const std::string cover = folder.Path() + "/logo.png";
+  ASSERT_TRUE(pictavo::test::WriteSeeThroughPng(cover, pictavo::test::SeeThrough::kDiscOnNothing, 320, 240));
+  CDVDAlbumImage* album = GetProject()->AllocImageAlbum(nullptr);
+  album->Set_strAlbumName("Logos");
+  GetProject()->AddAlbum(album);
+  auto* slide = new CDVDImage(album);
+  slide->Put_strPathName(cover.c_str());
+  album->AddDVDImage(slide);
+  ASSERT_TRUE(slide->UpdateThumbnail());
+  GetProject()->GetOptionsData()->bShowAlbumThumbnail = TRUE;
+  const auto magenta = [](uint32_t p) {
+    return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) > 200;
+  };
+  for (const bool pushedOut : {false, true}) {
+    if (pushedOut) pictavo::data::ThumbnailCache::Instance().Forget(slide);  // as thousands of others do
+    const pictavo::menu::MenuContent content = pictavo::disc::MenuContentForEncoding(*GetProject());
+    ASSERT_EQ(content.albums.size(), 1u);
+    const pictavo::menu::AlbumPicture& picture = content.albums[0].picture;
+    ASSERT_FALSE(picture.Empty()) << pushedOut;
+    int magentaPixels = 0, whitePixels = 0;
+    for (const uint32_t p : picture.pixels) {
+      magentaPixels += magenta(p) ? 1 : 0;
+      whitePixels += (p & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
+    }
+    EXPECT_EQ(magentaPixels, 0) << (pushedOut ? "decoded again" : "as made");
+    EXPECT_GT(whitePixels, 0) << "the disc shows";
+    const uint32_t corner = picture.pixels[static_cast<size_t>(picture.width) * 2 + picture.width / 2];
+    const COLORREF background = slide->Get_clrAlbumBG();
+    EXPECT_EQ(corner & 0xFFFFFF, static_cast<uint32_t>(GetRValue(background)) << 16 |
+                                     static_cast<uint32_t>(GetGValue(background)) << 8 |
+                                     GetBValue(background))
+        << (pushedOut ? "decoded again" : "as made");
   }
 }
 

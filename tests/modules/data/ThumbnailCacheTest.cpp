@@ -96,6 +96,34 @@ TEST(ThumbnailCache, EvictedThumbnailComesBackAlikeAndTheCacheKeepsItsBound) {
   EXPECT_EQ(slide.GetThumbnail(0, 0), back) << "held until pushed out";
 }
 
+// A cover made from a PNG with see-through parts (magenta stored under them, as editors leave it):
+// drawn over the list's or the menu's background, those parts show the background, also once the
+// decoded thumbnail was pushed out of the cache and decoded again from what the slide keeps.
+TEST(ThumbnailCache, SeeThroughPartsStaySeeThroughAfterTheThumbnailIsPushedOut) {
+  auto picture = std::make_unique<CxImage>();
+  picture->Create(160, 120, 24);
+  ASSERT_TRUE(picture->AlphaCreate());
+  for (long y = 0; y < 120; ++y)
+    for (long x = 0; x < 160; ++x) {
+      const bool clear = x < 80;
+      picture->SetPixelColor(x, y, clear ? RGBQUAD{252, 1, 252, 0} : RGBQUAD{200, 60, 20, 0});
+      picture->AlphaSet(x, y, clear ? 0 : 255);
+    }
+  CDVDImage slide;
+  slide.SetThumbnail(std::move(picture), slide.GetLookStamp());
+  ASSERT_TRUE(slide.HasThumbnail());
+  for (const bool pushedOut : {false, true}) {
+    if (pushedOut) pictavo::data::ThumbnailCache::Instance().Forget(&slide);  // as thousands of others do
+    pictavo::test::Canvas canvas(160, 120, RGB(0, 0, 0));
+    ASSERT_TRUE(slide.DrawThumbnail(canvas.Dc(), RECT{0, 0, 160, 120}, POINT{0, 0}, SIZE{160, 120}, 1, 1));
+    const COLORREF background = slide.Get_clrAlbumBG();
+    const COLORREF clear = canvas.At(20, 60), solid = canvas.At(140, 60);
+    EXPECT_EQ(clear, background) << (pushedOut ? "decoded again" : "as made") << std::hex << ": 0x" << clear;
+    EXPECT_NEAR(GetRValue(solid), 20, 8) << (pushedOut ? "decoded again" : "as made");
+    EXPECT_NEAR(GetBValue(solid), 200, 8);
+  }
+}
+
 TEST(ThumbnailCache, TrimsToANewBudgetOldestFirst) {
   pictavo::data::ThumbnailCache cache(0);
   const std::unique_ptr<CxImage> picture = CameraLikeThumbnail();

@@ -219,7 +219,8 @@ TEST(VideoReader, ClipsComeAsTheirDisplayMatrixShowsThem) {
 std::string RgbOf(const VideoFrame& frame) {
   std::string rgb;
   rgb.reserve(frame.pixels.size() * 3);
-  for (const uint32_t p : frame.pixels) rgb += {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
+  for (const uint32_t p : frame.pixels)
+    rgb += {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
   return rgb;
 }
 
@@ -237,21 +238,24 @@ TEST(VideoReader, HdrClipsComeAsFfmpegTonemapsThemToSdr) {
   };
   constexpr int kWidth = 128, kHeight = 72;
   for (const Case& c : cases) {
-    const std::string path = Fixture(std::string(c.name) + ".mp4", pictavo::test::HdrClipArgs(c.clip, kWidth, kHeight));
+    const std::string path =
+        Fixture(std::string(c.name) + ".mp4", pictavo::test::HdrClipArgs(c.clip, kWidth, kHeight));
     auto reader = VideoReader::Open(path);
     ASSERT_TRUE(reader) << c.name;
     VideoFrame frame;
     ASSERT_EQ(reader->FrameAt(FromMilliseconds(400), frame), VideoResult::kFrame) << c.name;
     ASSERT_EQ(frame.width, kWidth);
-    const std::string reference = pictavo::test::RgbFrame(path, 0.4, pictavo::test::SdrChain(false), kWidth, kHeight);
+    const std::string reference =
+        pictavo::test::RgbFrame(path, 0.4, pictavo::test::SdrChain(false), kWidth, kHeight);
     const double difference = pictavo::test::MeanDifference(RgbOf(frame), reference);
     EXPECT_LT(difference, 1.0) << c.name;
     // Hue kept: the disk red, the white neutral and brighter than the disk.
     const uint32_t disk = frame.Pixel(kWidth / 2, kHeight / 2), white = frame.Pixel(4, 4);
-    EXPECT_GT(int(disk >> 16 & 0xFF), int(disk >> 8 & 0xFF) + 100) << c.name << std::hex << " disk 0x" << disk;
+    EXPECT_GT(int(disk >> 16 & 0xFF), int(disk >> 8 & 0xFF) + 100)
+        << c.name << std::hex << " disk 0x" << disk;
     EXPECT_NEAR(int(white >> 16 & 0xFF), int(white & 0xFF), 2) << c.name;
-    std::printf("%s: mean difference from ffmpeg's chain %.3f; white %u, disk (%u, %u, %u)\n", c.name, difference,
-                white >> 8 & 0xFF, disk >> 16 & 0xFF, disk >> 8 & 0xFF, disk & 0xFF);
+    std::printf("%s: mean difference from ffmpeg's chain %.3f; white %u, disk (%u, %u, %u)\n", c.name,
+                difference, white >> 8 & 0xFF, disk >> 16 & 0xFF, disk >> 8 & 0xFF, disk & 0xFF);
   }
 }
 
@@ -263,10 +267,16 @@ TEST(VideoReader, EightBitBt709ClipsAreConvertedAsBefore) {
   };
   // Tagged BT.709, and untagged HD (taken as BT.709); a small untagged one is BT.601.
   const Case cases[] = {
-      {"tagged 709", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3",
-                      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}, "bt709"},
-      {"untagged hd", {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3"}, "bt709"},
-      {"untagged sd", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3"}, "bt601"},
+      {"tagged 709",
+       {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3", "-colorspace",
+        "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"},
+       "bt709"},
+      {"untagged hd",
+       {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3"},
+       "bt709"},
+      {"untagged sd",
+       {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3"},
+       "bt601"},
   };
   for (const Case& c : cases) {
     const std::string path = Fixture(std::string(c.name) + ".mp4", c.args);
@@ -281,7 +291,176 @@ TEST(VideoReader, EightBitBt709ClipsAreConvertedAsBefore) {
              ":out_color_matrix=bt601:in_range=tv:out_range=pc,format=bgra",
          "-f", "rawvideo", "-"});
     const std::string got(reinterpret_cast<const char*>(frame.pixels.data()), frame.pixels.size() * 4);
-    EXPECT_TRUE(got == reference) << c.name << ": mean difference " << pictavo::test::MeanDifference(got, reference);
+    EXPECT_TRUE(got == reference) << c.name << ": mean difference "
+                                  << pictavo::test::MeanDifference(got, reference);
+  }
+}
+
+// Three colours a second each (red, lime, blue) with a tone, the sound mapped first as
+// `ffmpeg -i clip out.flv` writes a clip whose sound is its first stream; `codecs` choose the
+// container's usual codecs.
+std::string SoundFirstColours(const std::string& name, const std::vector<std::string>& codecs) {
+  std::vector<std::string> args = {"-f",
+                                   "lavfi",
+                                   "-i",
+                                   "color=c=red:s=160x120:r=25:d=1",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "color=c=lime:s=160x120:r=25:d=1",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "color=c=blue:s=160x120:r=25:d=1",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "sine=frequency=440:sample_rate=44100:duration=3",
+                                   "-filter_complex",
+                                   "[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]",
+                                   "-map",
+                                   "3:a",
+                                   "-map",
+                                   "[v]"};
+  args.insert(args.end(), codecs.begin(), codecs.end());
+  return Fixture(name, args);
+}
+
+TEST(VideoReader, EveryContainerWithItsSoundFirstShowsEachTimesPicture) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> codecs;
+  };
+  // Every container the clip filter lets in. Flash Video refuses a seek to its start when its
+  // sound comes first; MPEG program and transport streams land seeks past the time asked.
+  const Case cases[] = {
+      {"sorenson.flv", {"-c:v", "flv1", "-c:a", "libmp3lame", "-ar", "44100"}},
+      {"clip.avi", {"-c:v", "mpeg4", "-c:a", "libmp3lame"}},
+      {"clip.mpg", {"-c:v", "mpeg2video", "-c:a", "mp2"}},
+      {"clip.vob", {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}},
+      {"clip.3gp", {"-c:v", "h263", "-s", "176x144", "-c:a", "aac", "-ar", "8000", "-ac", "1"}},
+      {"clip.mov", {"-c:v", "libx264", "-g", "12", "-c:a", "aac"}},
+      {"clip.mkv", {"-c:v", "libx264", "-g", "12", "-c:a", "aac"}},
+      {"clip.ts", {"-c:v", "mpeg2video", "-c:a", "mp2"}},
+  };
+  struct Look {
+    int64_t ms;
+    uint32_t colour;
+  };
+  // From the start on, far ahead, back, to the start again, and on by a frame at a time.
+  const Look looks[] = {{0, kRed}, {100, kRed},   {2500, kBlue}, {1500, kLime}, {300, kRed},
+                        {0, kRed}, {1300, kLime}, {2800, kBlue}, {2840, kBlue}, {700, kRed}};
+  for (const Case& c : cases) {
+    const std::string path = SoundFirstColours(c.name, c.codecs);
+    MediaError error;
+    auto reader = VideoReader::Open(path, &error);
+    ASSERT_TRUE(reader) << c.name << ": " << error.message;
+    for (const Look& look : looks) {
+      VideoFrame frame;
+      ASSERT_EQ(reader->FrameAt(FromMilliseconds(look.ms), frame), VideoResult::kFrame)
+          << c.name << " at " << look.ms << " ms: " << reader->Error().message;
+      EXPECT_TRUE(IsColour(frame.Pixel(frame.width / 2, frame.height / 2), look.colour))
+          << c.name << " at " << look.ms << " ms";
+      EXPECT_FALSE(frame.damaged) << c.name << " at " << look.ms << " ms";
+    }
+    // One frame after another from the start, as the preview plays it.
+    auto player = VideoReader::Open(path);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->Seek(FromMilliseconds(0))) << c.name << ": " << player->Error().message;
+    int frames = 0;
+    VideoFrame frame;
+    while (player->NextFrame(frame, 16, 12) == VideoResult::kFrame) ++frames;
+    EXPECT_NEAR(frames, 75, 2) << c.name;
+    EXPECT_EQ(player->Error().code, 0u) << c.name << ": " << player->Error().message;
+  }
+}
+
+// How combed a picture is: the mean over the picture of how far each pixel's grey stands from the
+// mean of the pixels above and below it. Two fields 1/50 s apart woven into one picture make
+// every moving edge a comb; a progressive picture of the same scene gives next to nothing.
+double Combing(const VideoFrame& frame) {
+  const auto grey = [&](int x, int y) {
+    const uint32_t p = frame.Pixel(x, y);
+    return (static_cast<int>(p >> 16 & 0xFF) + static_cast<int>(p >> 8 & 0xFF) + static_cast<int>(p & 0xFF)) /
+           3.0;
+  };
+  double sum = 0;
+  for (int y = 1; y + 1 < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      sum += std::abs(2 * grey(x, y) - grey(x, y - 1) - grey(x, y + 1)) / 2;
+  return sum / (static_cast<double>(frame.width) * (frame.height - 2));
+}
+
+// A white bar running across black at 480 px/s, filmed at 50 pictures a second.
+const char kRunningBar[] =
+    "color=black:s=320x240:r=50:d=2[bg];color=white:s=24x240:r=50:d=2[bar];"
+    "[bg][bar]overlay=x='mod(t*480,320)':y=0:shortest=1";
+
+TEST(VideoReader, InterlacedClipsComeDeinterlacedAndProgressiveOnesAsTheyAre) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool interlaced;
+  };
+  const std::string woven = std::string(kRunningBar) + ",tinterlace=mode=interleave_top,setfield=tff";
+  const std::string progressive = std::string(kRunningBar) + ",framestep=2";
+  const Case cases[] = {
+      {"interlaced.mp4",
+       {"-filter_complex", woven, "-c:v", "libx264", "-flags", "+ildct+ilme", "-pix_fmt", "yuv420p"},
+       true},
+      {"interlaced.mpg",
+       {"-filter_complex", woven, "-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-top", "1", "-q:v", "2"},
+       true},
+      {"progressive.mp4", {"-filter_complex", progressive, "-c:v", "libx264", "-pix_fmt", "yuv420p"}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Fixture(c.name, c.args);
+    auto reader = VideoReader::Open(path);
+    ASSERT_TRUE(reader) << c.name;
+    for (const int64_t ms : {0, 520, 1000, 1480}) {
+      VideoFrame frame;
+      ASSERT_EQ(reader->FrameAt(FromMilliseconds(ms), frame), VideoResult::kFrame) << c.name << " " << ms;
+      const double combing = Combing(frame);
+      EXPECT_LT(combing, 0.5) << c.name << " at " << ms << " ms";
+      // The same picture as ffmpeg's own bwdif makes of it (untouched for a progressive clip).
+      const std::string reference = pictavo::test::Capture(
+          {"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-vf",
+           "bwdif=mode=send_frame:parity=auto:deint=interlaced,setpts=PTS-STARTPTS,select='gte(t\\," +
+               std::to_string(ms / 1000.0) + ")',scale=flags=bilinear:in_range=tv:out_range=pc,format=rgb24",
+           "-frames:v", "1", "-f", "rawvideo", "-"});
+      EXPECT_LT(pictavo::test::MeanDifference(RgbOf(frame), reference), 1.5)
+          << c.name << " at " << ms << " ms";
+      std::printf("%s at %lld ms: combing %.3f\n", c.name, static_cast<long long>(ms), combing);
+    }
+  }
+}
+
+// A clip whose first key frame was damaged (a card's bad sector): the decoder hides what it lost
+// (grey) in it and in every picture made from it, up to the next key frame at 2 s.
+TEST(VideoReader, PicturesMadeFromADamagedKeyFrameAreMarkedDamaged) {
+  const std::string whole = Fixture("whole.mp4", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=4", "-c:v",
+                                                  "libx264", "-g", "50", "-bf", "0", "-pix_fmt", "yuv420p"});
+  std::string bytes = ReadWholeFile(whole);
+  const size_t data = bytes.find("mdat");
+  ASSERT_NE(data, std::string::npos);
+  for (size_t k = data + 2000; k < data + 8000 && k < bytes.size(); ++k)
+    bytes[k] = static_cast<char>(static_cast<unsigned char>(bytes[k]) * 7 + 13);
+  const std::string damaged = WriteFile("damaged-start.mp4", bytes);
+  for (const auto& [path, damagedUntil] : {std::pair{damaged, 2000}, std::pair{whole, 0}}) {
+    auto reader = VideoReader::Open(path);
+    ASSERT_TRUE(reader) << path;
+    VideoFrame frame;
+    int64_t lastDamaged = -1, firstWhole = -1;
+    while (reader->NextFrame(frame, 32, 24) == VideoResult::kFrame) {
+      const int64_t ms = pictavo::media::ToMilliseconds(frame.time);
+      if (frame.damaged)
+        lastDamaged = ms;
+      else if (firstWhole < 0)
+        firstWhole = ms;
+      EXPECT_EQ(frame.damaged, ms < damagedUntil) << path << " at " << ms << " ms";
+    }
+    std::printf("%s: last damaged picture at %lld ms, first whole one at %lld ms\n", path.c_str(),
+                static_cast<long long>(lastDamaged), static_cast<long long>(firstWhole));
   }
 }
 
