@@ -2,14 +2,19 @@
 // child, without root's groups or override, and a test asks first whether that account can reach
 // what it is to run. A checkout below a folder closed to others (a clone inside a `mktemp -d`
 // folder, a TMPDIR of root's own) is where it cannot: the test is skipped saying which folder stops
-// it, instead of failing on a program that could not start.
+// it, instead of failing on a program that could not start. A wait on what such a program does
+// ends as soon as the program ends.
 #pragma once
 
 #include <grp.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +112,33 @@ inline std::string WhyAccountCannotRunTheProgram(uid_t uid) {
       wanted.push_back({target.string(), std::filesystem::is_directory(target, ec) ? R_OK | X_OK : R_OK});
   }
   return WhyAccountCannotReach(uid, wanted);
+}
+
+// Waits, looking every few milliseconds, until `done` holds, `limitMs` passed or the child `pid`
+// ended; whether `done` held. A child that could not start, or one that failed early, ends the
+// wait at once (said on standard error) instead of holding the test for the whole limit. The child
+// is still to be reaped.
+template <typename Done>
+bool WaitWhileRunning(pid_t pid, Done done, int limitMs) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  bool held = done();
+  while (!held && std::chrono::steady_clock::now() < end) {
+    pollfd exited{handle, POLLIN, 0};
+    if (handle < 0 || ::poll(&exited, 1, 20) > 0) {
+      held = done();  // what the child did before it ended
+      if (!held) {
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        std::fprintf(stderr, "process %d ended (%s %d) before what was waited for\n", static_cast<int>(pid),
+                     info.si_code == CLD_EXITED ? "exit code" : "signal", info.si_status);
+      }
+      break;
+    }
+    held = done();
+  }
+  if (handle >= 0) ::close(handle);
+  return held;
 }
 
 }  // namespace pictavo::test

@@ -61,33 +61,6 @@ inline bool ExitsWithin(pid_t pid, int seconds) {
   return false;
 }
 
-// Waits, looking every few milliseconds, until `done` holds, `limitMs` passed or the child `pid`
-// ended; whether `done` held. A child that could not start, or one that failed early, ends the
-// wait at once (said on standard error) instead of holding the test for the whole limit. The child
-// is still to be reaped.
-template <typename Done>
-bool WaitWhileRunning(pid_t pid, Done done, int limitMs) {
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  bool held = done();
-  while (!held && std::chrono::steady_clock::now() < end) {
-    pollfd exited{handle, POLLIN, 0};
-    if (handle < 0 || ::poll(&exited, 1, 20) > 0) {
-      held = done();  // what the child did before it ended
-      if (!held) {
-        siginfo_t info{};
-        ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-        std::fprintf(stderr, "process %d ended (%s %d) before what was waited for\n", static_cast<int>(pid),
-                     info.si_code == CLD_EXITED ? "exit code" : "signal", info.si_status);
-      }
-      break;
-    }
-    held = done();
-  }
-  if (handle >= 0) ::close(handle);
-  return held;
-}
-
 // Outside programs end within this; the program under test too, every step of its input script
 // having a limit of its own. It stays under the test runner's 600 s so that a program that does
 // not end is failed in words, with its log's tail, rather than cut off with the whole test.
