@@ -21,7 +21,10 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-bool SafeChain(const std::string& folder, uid_t user, int depth) {
+// Whether every folder from / down to `folder` may hold private folders of `user`; `unreachable`
+// gets the system's reason when one of them cannot be looked at (a folder closed to the user on
+// the way), which is no verdict on the folder.
+bool SafeChain(const std::string& folder, uid_t user, int depth, int& unreachable) {
   if (folder.empty() || folder[0] != '/' || depth > 8) return false;
   struct stat st {};
   if (::lstat("/", &st) != 0 || !MayHoldPrivateFolders(st, user)) return false;
@@ -38,13 +41,20 @@ bool SafeChain(const std::string& folder, uid_t user, int depth) {
     if (part == "..") return false;  // a path that climbs is not judged
     at += '/';
     at += part;
-    if (::lstat(at.c_str(), &st) != 0) return false;
+    if (::lstat(at.c_str(), &st) != 0) {
+      unreachable = errno;
+      return false;
+    }
     if (S_ISLNK(st.st_mode)) {
       // A link of the user's or the system's, in a folder already judged, stays as it is; where it
       // leads is judged as well.
       if (st.st_uid != user && st.st_uid != 0) return false;
       char resolved[PATH_MAX];
-      if (::realpath(at.c_str(), resolved) == nullptr || !SafeChain(resolved, user, depth + 1)) return false;
+      if (::realpath(at.c_str(), resolved) == nullptr) {
+        unreachable = errno;
+        return false;
+      }
+      if (!SafeChain(resolved, user, depth + 1, unreachable)) return false;
       continue;
     }
     if (!MayHoldPrivateFolders(st, user)) return false;
@@ -69,7 +79,8 @@ bool MayHoldPrivateFolders(const struct stat& st, uid_t user) {
 }
 
 bool SafeToHoldPrivateFolders(const std::string& folder) {
-  return SafeChain(folder, ::geteuid(), 0);
+  int unreachable = 0;
+  return SafeChain(folder, ::geteuid(), 0, unreachable);
 }
 
 std::string FaultWords(FolderFault fault, int error) {
@@ -106,8 +117,10 @@ FolderFault MakePrivateFolder(const std::string& given, Sharing sharing) {
 PrivatePlace PrivateFolderIn(const std::string& givenParent, const std::string& name) {
   const std::string parent = WithoutTrailingSlash(givenParent);
   PrivatePlace place;
-  if (!SafeToHoldPrivateFolders(parent)) {
-    place.note = parent + " is not a folder whose entries only their owners may move";
+  int unreachable = 0;
+  if (!SafeChain(parent, ::geteuid(), 0, unreachable)) {
+    place.note = unreachable != 0 ? parent + " cannot be reached: " + std::strerror(unreachable)
+                                  : parent + " is not a folder whose entries only their owners may move";
     return place;
   }
   // What an earlier run made with mkdtemp and could not remove (it was killed) goes first.

@@ -5,23 +5,21 @@
 // two copies still find each other.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modules/image/CxImage.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
@@ -43,10 +41,7 @@ const std::string kExit = "command 32791\n";
 
 // In the started program's child: the user, with no group of root's and no override.
 int BecomeTheUser() {
-  if (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
-      ::setresuid(kUser, kUser, kUser) != 0)
-    return 77;
-  return 0;
+  return pictavo::test::BecomeAccount(kUser);
 }
 
 void Give(const std::string& path, uid_t owner, mode_t mode) {
@@ -87,23 +82,17 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// Waits, checking every few milliseconds, until `done` holds or `limitMs` passed.
-template <typename F>
-bool WaitUntil(F done, int limitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 class OtherAccountFoldersEndToEndTest : public RegistryFixture {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "running the program as another account needs root";
+    if (const std::string why = pictavo::test::WhyAccountCannotRunTheProgram(kUser); !why.empty())
+      GTEST_SKIP() << why;
     // The scratch folder as a user's program finds /tmp's neighbours: open to look into.
     pictavo::test::LetOtherAccountsPassThrough(folder.Path());
+    if (const std::string why = pictavo::test::WhyAccountCannotReach(kUser, {{folder.Path(), X_OK}});
+        !why.empty())
+      GTEST_SKIP() << why;
     for (const char* mine : {"config", "run", "mine", "shots"}) {
       fs::create_directories(folder / mine);
       Give(folder / mine, kUser, 0700);
@@ -245,7 +234,8 @@ TEST_F(OtherAccountFoldersEndToEndTest, TheRuntimeFolderAnotherAccountMadeFirstI
     const std::vector<std::string> lines = ReadProgramLog(fs::path(log).parent_path());
     return Has(lines, "Video output finished") || Has(lines, "Video output failed");
   };
-  if (!WaitUntil(ended, pictavo::test::kProgramLimitSeconds * 1000)) ADD_FAILURE() << Look(log).bytes;
+  if (!pictavo::test::WaitWhileRunning(first, ended, pictavo::test::kProgramLimitSeconds * 1000))
+    ADD_FAILURE() << Look(log).bytes;
   // A second copy, as the user starts it again: it hands over to the first and ends by itself.
   const pid_t second = Start("", env);
   const int secondExit = WaitForExit(second, 120);

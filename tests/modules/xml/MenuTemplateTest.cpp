@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -255,30 +259,56 @@ TEST(MenuTemplate, APictureIsAPlainFileOfTheTemplatesOwn) {
 
 // A template whose background names a bitmap claiming 32768 x 32768 over a few bytes (plain
 // rows, run-length) draws at once with its colours: the bitmap is refused with its own error
-// before its pixels are allocated, and the process stays under 50 MB.
+// before its pixels are allocated. What a process holds besides (fonts, libraries) depends on the
+// machine, so the crafted picture's cost is the difference to the same template drawn with a
+// small valid picture in a child of the same kind: under 8 MB, where its pixels would take 4 GB.
 TEST(MenuTemplate, ABackgroundClaimingAHugeSizeIsRefusedCheaply) {
-  for (const char* name : {"background_header_only_32768x32768.xml", "background_rle8_32768x32768.xml"}) {
+  constexpr const char* kMenus[] = {"background_header_only_32768x32768.xml",
+                                    "background_rle8_32768x32768.xml"};
+  const auto small =
+      pictavo::test::RunTestInChild("MenuTemplate.DrawWithCraftedBackground",
+                                    {{"PICTAVO_CRAFTED_MENU", kMenus[0]}, {"PICTAVO_SMALL_PICTURES", "1"}});
+  ASSERT_EQ(small.status, 0) << small.output;
+  ASSERT_GT(small.peakKilobytes, 0);
+  for (const char* name : kMenus) {
     const auto child = pictavo::test::RunTestInChild("MenuTemplate.DrawWithCraftedBackground",
                                                      {{"PICTAVO_CRAFTED_MENU", name}});
     EXPECT_EQ(child.status, 0) << name << "\n" << child.output;
     EXPECT_GT(child.peakKilobytes, 0) << name;
-    EXPECT_LT(child.peakKilobytes, 50 * 1024) << name;
-    std::printf("%s: peak %ld kB\n", name, child.peakKilobytes);
+    EXPECT_LT(child.peakKilobytes - small.peakKilobytes, 8 * 1024)
+        << name << ": peak " << child.peakKilobytes << " kB, with a small picture " << small.peakKilobytes
+        << " kB";
+    std::printf("%s: peak %ld kB, %+ld kB against a small picture\n", name, child.peakKilobytes,
+                child.peakKilobytes - small.peakKilobytes);
   }
 }
 
-// The child of the test above.
+// The child of the test above: the crafted pictures, or with PICTAVO_SMALL_PICTURES small valid
+// ones of the same names.
 TEST(MenuTemplate, DrawWithCraftedBackground) {
   const char* name = std::getenv("PICTAVO_CRAFTED_MENU");
   if (!name) GTEST_SKIP() << "runs in the child of ABackgroundClaimingAHugeSizeIsRefusedCheaply";
+  const bool small = std::getenv("PICTAVO_SMALL_PICTURES") != nullptr;
   const std::filesystem::path fuzz =
       std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "fuzz/regressions";
   const std::filesystem::path folder = xmltest::TempFolder() / "crafted";
   std::filesystem::create_directories(folder / "19basic");
-  std::filesystem::copy_file(fuzz / "fuzz_bitmap/header_only_24bit_32768x32768.bmp",
-                             folder / "19basic/huge.bmp");
-  std::filesystem::copy_file(fuzz / "fuzz_bitmap/rle8_six_bytes_for_32768x32768.bmp",
-                             folder / "19basic/huge_rle.bmp");
+  if (small) {
+    // 64 x 48, the template's navy.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::fill_n(static_cast<uint32_t*>(bits), 64 * 48, 0x0E1E8Au);
+    for (const char* file : {"huge.bmp", "huge_rle.bmp"})
+      ASSERT_TRUE(pictavo::gdi::SaveBmpFile(picture, (folder / "19basic" / file).c_str()));
+    DeleteObject(picture);
+  } else {
+    std::filesystem::copy_file(fuzz / "fuzz_bitmap/header_only_24bit_32768x32768.bmp",
+                               folder / "19basic/huge.bmp");
+    std::filesystem::copy_file(fuzz / "fuzz_bitmap/rle8_six_bytes_for_32768x32768.bmp",
+                               folder / "19basic/huge_rle.bmp");
+  }
   std::filesystem::copy_file(fuzz / "fuzz_dvd_menu" / name, folder / "menu.xml");
 
   CDVDMenu menu;
@@ -287,11 +317,17 @@ TEST(MenuTemplate, DrawWithCraftedBackground) {
   ASSERT_TRUE(menu.ParseMenu(0));
   menutest::TestCanvas canvas(768, 576);
   ASSERT_TRUE(menu.Draw(canvas.Dc(), 0));
-  // The template's navy gradient, not black.
+  // The template's navy gradient (or the small picture's navy), not black.
   EXPECT_GT(GetBValue(canvas.At(5, 5)), 0x30);
   for (const char* picture : {"huge.bmp", "huge_rle.bmp"}) {
     SetLastError(0);
-    EXPECT_EQ(pictavo::gdi::LoadBmpFile((folder / "19basic" / picture).c_str(), true), nullptr);
+    HBITMAP loaded = pictavo::gdi::LoadBmpFile((folder / "19basic" / picture).c_str(), true);
+    if (small) {
+      EXPECT_NE(loaded, nullptr) << picture;
+      DeleteObject(loaded);
+      continue;
+    }
+    EXPECT_EQ(loaded, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << picture;
   }
 }

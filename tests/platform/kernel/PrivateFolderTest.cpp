@@ -2,7 +2,6 @@
 // where the program goes instead.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 
 #include "platform/kernel/PrivateFolder.h"
 #include "tests/platform/kernel/FileTestSupport.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/TestInChild.h"
 
 namespace fs = std::filesystem;
@@ -220,27 +220,38 @@ TEST(PrivateFolderIn, AParentOthersMayRearrangeIsRefused) {
   }
 }
 
-// Where nothing can be made, the words name the folder and the system's reason. Run as an
-// account without root's override, in a child of its own.
+// Where nothing can be made, the words name the folder and the system's reason: a folder of
+// root's the account may only look into, and one behind a folder closed to it, which says it
+// cannot be reached rather than judge a folder it could not see. Run as an account without root's
+// override, in a child of its own.
 TEST(PrivateFolderIn, NothingMadeSaysWhichFolderAndWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another account";
   ScratchDir scratch;
   pictavo::test::LetOtherAccountsPassThrough(scratch.Path());
   const std::string closed = scratch / "closed";
+  const std::string behind = scratch / "shut/inner";
   fs::create_directories(closed);
+  fs::create_directories(behind);
   ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(behind.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((scratch / "shut").c_str(), 0700), 0);
+  if (const std::string why = pictavo::test::WhyAccountCannotReach(kOtherAccount - 1, {{closed, X_OK}});
+      !why.empty())
+    GTEST_SKIP() << why;
   const auto child =
-      pictavo::test::RunTestInChild("PrivateFolderIn.NothingMadeChild", {{"PICTAVO_CLOSED_FOLDER", closed}});
+      pictavo::test::RunTestInChild("PrivateFolderIn.NothingMadeChild",
+                                    {{"PICTAVO_CLOSED_FOLDER", closed}, {"PICTAVO_BEHIND_FOLDER", behind}});
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_TRUE(fs::is_empty(closed));
+  EXPECT_TRUE(fs::is_empty(behind));
 }
 
 TEST(PrivateFolderIn, NothingMadeChild) {
   const char* closed = std::getenv("PICTAVO_CLOSED_FOLDER");
-  if (closed == nullptr) GTEST_SKIP() << "runs in the child of NothingMadeSaysWhichFolderAndWhy";
-  ASSERT_EQ(::setgroups(0, nullptr), 0);
-  ASSERT_EQ(::setresgid(kOtherAccount - 1, kOtherAccount - 1, kOtherAccount - 1), 0);
-  ASSERT_EQ(::setresuid(kOtherAccount - 1, kOtherAccount - 1, kOtherAccount - 1), 0);
+  const char* behind = std::getenv("PICTAVO_BEHIND_FOLDER");
+  if (closed == nullptr || behind == nullptr)
+    GTEST_SKIP() << "runs in the child of NothingMadeSaysWhichFolderAndWhy";
+  ASSERT_EQ(pictavo::test::BecomeAccount(kOtherAccount - 1), 0);
   const auto place = PrivateFolderIn(closed, "pictavo-1");
   EXPECT_EQ(place.path, "");
   const std::string at = std::string(closed) + "/pictavo-1";
@@ -248,6 +259,9 @@ TEST(PrivateFolderIn, NothingMadeChild) {
   EXPECT_TRUE(Contains(place.note, std::string("no folder of the program's own could be made in ") + closed +
                                        ": Permission denied"))
       << place.note;
+  const auto unseen = PrivateFolderIn(behind, "pictavo-1");
+  EXPECT_EQ(unseen.path, "");
+  EXPECT_EQ(unseen.note, std::string(behind) + " cannot be reached: Permission denied");
 }
 
 namespace {
