@@ -18,6 +18,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
+#include "platform/user/UserInternal.h"
 #include "platform/user/WindowPos.h"
 
 namespace pictavo::user::controls {
@@ -1142,6 +1143,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETREADONLY:
       SetWindowLong(hwnd, GWL_STYLE,
                     static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+      if (s.focused) user::detail::TellTextInput();
       Redraw(hwnd);
       return TRUE;
     case EM_SETPASSWORDCHAR:
