@@ -340,6 +340,25 @@ TEST(SdlChild, ComposesThroughAnInputMethod) {
   XCloseDisplay(x);
 }
 
+// The ink the X server shows in a rectangle of the screen (the columns where a pixel differs
+// from the rectangle's first one, its background): {first, last} column, {-1, -1} for none.
+std::pair<int, int> InkColumns(Display* x, const RECT& area) {
+  XImage* image = XGetImage(x, DefaultRootWindow(x), area.left, area.top, area.right - area.left,
+                            area.bottom - area.top, AllPlanes, ZPixmap);
+  if (!image) return {-1, -1};
+  const unsigned long background = XGetPixel(image, 0, 0);
+  std::pair<int, int> ink{-1, -1};
+  for (int px = 0; px < area.right - area.left; ++px)
+    for (int py = 0; py < area.bottom - area.top; ++py)
+      if (XGetPixel(image, px, py) != background) {
+        if (ink.first < 0) ink.first = area.left + px;
+        ink.second = area.left + px;
+        break;
+      }
+  XDestroyImage(image);
+  return ink;
+}
+
 // Keys typed on the X server's keyboard with IBus's Japanese engine on go where the user is: the
 // input method composes only in an edit that has the keyboard; a list takes its letters and a
 // menu its letter; a composition ended when the keyboard leaves its edit (by Tab or by a click)
@@ -410,6 +429,25 @@ TEST(SdlChild, AnInputMethodTakesKeysOnlyWhereTextIsTyped) {
     return pictavo::test::PressKeysThroughX(display, keys);
   };
   const auto type = [&](const std::string& keys) { return pictavo::test::TypeTextThroughX(display, keys); };
+  const auto widthOf = [&](HWND hwnd, const std::string& s) {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return static_cast<int>(size.cx);
+  };
+  // The columns of ink in a control on the screen, inside its border (a band of `rows` rows from
+  // `top` in its client area; the whole height when 0).
+  const auto ink = [&](HWND hwnd, int top = 0, int rows = 0) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int bottom = rows ? top + rows : static_cast<int>(client.bottom);
+    return InkColumns(x, RECT{origin.x, origin.y + top, origin.x + client.right - 1, origin.y + bottom});
+  };
   ASSERT_TRUE(pump([&] {
     RECT place{};
     GetWindowRect(window, &place);
@@ -449,6 +487,51 @@ TEST(SdlChild, AnInputMethodTakesKeysOnlyWhereTextIsTyped) {
     EXPECT_TRUE(pump([&] { return composing(name) == "す"; })) << "composing: " << composing(name);
     ASSERT_TRUE(press({"Return"}));
     EXPECT_TRUE(pump([&] { return text(name) == before + "す"; })) << text(name);
+  }
+  struct Case {
+    const char* what;
+    HWND edit;
+    const char* text;
+    int selFrom, selTo;
+    const char* keys;
+    const char* reading;
+    std::string shown;  // what the field shows while composing, all of it on its first line
+  };
+  const Case cases[] = {
+      {"typed over a selection", name, "Samples of a long name", 0, -1, "ka", "か", "か"},
+      {"typed before the text", name, "写真", 0, 0, "ka", "か", "か写真"},
+      {"typed at a line's end in a box of several lines", title, "Title\r\nline two", 5, 5, "nihongo",
+       "にほんご", "Titleにほんご"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFocus(c.edit);
+    SetWindowText(c.edit, c.text);
+    SendMessage(c.edit, EM_SETSEL, c.selFrom, c.selTo);
+    const int lineHeight = [&] {
+      HDC dc = GetDC(c.edit);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRIC tm{};
+      GetTextMetrics(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(c.edit, dc);
+      return static_cast<int>(tm.tmHeight);
+    }();
+    const int rows = (GetWindowLong(c.edit, GWL_STYLE) & ES_MULTILINE) ? lineHeight - 2 : 0;
+    ASSERT_TRUE(type(c.keys));
+    ASSERT_TRUE(pump([&] { return composing(c.edit) == c.reading; })) << "composing: " << composing(c.edit);
+    EXPECT_EQ(text(c.edit), c.text) << "the reading is no part of the text";
+    // All of it shows, in place of the selection, the text after it moved on.
+    const int wanted = widthOf(c.edit, c.shown);
+    std::pair<int, int> seen;
+    EXPECT_TRUE(pump([&] {
+      seen = ink(c.edit, 1, rows);
+      return seen.first >= 0 && std::abs(seen.second - seen.first + 1 - wanted) <= 3;
+    })) << "ink over "
+        << seen.second - seen.first + 1 << " columns, " << wanted << " wanted";
+    ASSERT_TRUE(press({"Escape"}));  // the composition cancelled
+    ASSERT_TRUE(pump([&] { return composing(c.edit).empty(); }));
+    EXPECT_EQ(text(c.edit), c.text);
   }
   {
     SCOPED_TRACE("a list takes its letters");
