@@ -44,6 +44,8 @@ packages=(
   x11-apps
   # xdotool: keys typed through the X server's test extension, as a real keyboard delivers them
   xdotool
+  # an input method (IBus with its Japanese engine) the sdl tests compose through
+  ibus ibus-anthy
   # Xephyr: an X screen in a window that can be resized while the program runs, the screen
   # change the sdl display must follow (Xvfb's screen keeps its first size)
   xserver-xephyr

@@ -72,6 +72,12 @@ void COptionsCategoryList::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   dc->DrawText(text, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   dc->SetTextColor(oldColor);
   dc->SetBkMode(oldMode);
+  // The keyboard's place: Up and Down pick the category there.
+  if ((lpDrawItemStruct->itemState & ODS_FOCUS) != 0) {
+    CRect focus(lpDrawItemStruct->rcItem);
+    focus.DeflateRect(3, 2);
+    dc->DrawFocusRect(&focus);
+  }
 }
 
 BOOL COptionsCategoryList::OnEraseBkgnd(CDC* pDC) {

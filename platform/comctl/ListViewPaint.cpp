@@ -314,6 +314,13 @@ void Paint(ListViewState& s, HDC dc, const RECT& area) {
     for (int i = first; i <= last && s.alive && i < Count(s); ++i) PaintItem(s, dc, i, pre, items);
     if (!s.alive) return;
     if (ViewOf(s) == View::kReport && (s.exStyle & LVS_EX_GRIDLINES)) PaintGridLines(s, dc, items);
+    // An empty list with the keyboard shows it where its first item would stand.
+    if (Count(s) == 0 && s.focused) {
+      RECT cue = list;
+      InflateRect(&cue, -1, -1);
+      if (ViewOf(s) == View::kReport) cue.bottom = std::min(cue.bottom, cue.top + RowHeight(s));
+      if (cue.right > cue.left && cue.bottom > cue.top) DrawFocusRect(dc, &cue);
+    }
   }
   if (pre & CDRF_NOTIFYPOSTPAINT) {
     cd.nmcd.rc = client;

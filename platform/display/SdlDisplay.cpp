@@ -203,6 +203,8 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     display->m_frameWatch = std::make_unique<x11::FrameWatch>();
   }
   display->m_x11 = std::strcmp(driver, "x11") == 0;
+  // SDL starts text input with its video: it waits for an edit to have the keyboard.
+  SDL_StopTextInput();
   display->WatchMonitors();
   return display;
 }

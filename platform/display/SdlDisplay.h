@@ -69,6 +69,7 @@ class SdlDisplay final : public user::Display {
   void CursorMoved(POINT point) override;
   void CaptureChanged(HWND hwnd) override;
   void CaretPlaced(HWND hwnd, const RECT& rect) override;
+  void KeyboardTakesText(HWND hwnd) override;
   bool PopupRoom(HWND owner, RECT* room) const override;
   void PumpEvents() override;
   DWORD IdleWait(user::IdleWait kind) override;
@@ -160,6 +161,9 @@ class SdlDisplay final : public user::Display {
   void HandleInput(const SDL_Event& event);
   // The input method's composition goes to the window with the keyboard (SdlInput.cpp).
   void ShowComposition(std::string_view text, int start, int length);
+  // Text input on for `hwnd` (an edit with the keyboard), off for none; a composition under way
+  // in another window is ended first (SdlInput.cpp).
+  void FollowTextInput(HWND hwnd);
   POINT DesktopPoint(const Native& native, int x, int y) const;
   // Where the X server has the pointer (and, in `held`, SDL's mask of the buttons held) while a
   // window holds the capture; false otherwise.
@@ -221,8 +225,12 @@ class SdlDisplay final : public user::Display {
   // pressed anew (Alt of an Alt+letter that closed a dialog); they are no new press.
   bool m_keyboardJustGained = false;
   // The last key pressed (SDL's key code and modifiers), which SDL's text follows.
-  bool m_composing = false;  // an input method shows a composition in the window with the keyboard
-  RECT m_caretRect{};        // the caret's place as last given to the input method
+  bool m_composing = false;     // an input method shows a composition in the window with the keyboard
+  RECT m_caretRect{};           // the caret's place as last given to the input method
+  HWND m_textWindow = nullptr;  // the window text input is on for; null: it is off
+  // A composition was ended by a reset: what the input method commits for it before the next key
+  // or composition is no one's text.
+  bool m_dropCommit = false;
   int32_t m_lastKeySym = 0;
   uint16_t m_lastKeyMod = 0;
 

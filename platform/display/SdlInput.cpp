@@ -206,6 +206,36 @@ void SdlDisplay::CaretPlaced(HWND hwnd, const RECT& rect) {
   });
 }
 
+void SdlDisplay::KeyboardTakesText(HWND hwnd) {
+  OnDisplayThread([this, hwnd] { FollowTextInput(hwnd); });
+}
+
+// Keys typed while text input is off make their characters themselves (a menu's letter, a list's
+// first letter), unseen by the input method. The keyboard moving on from a composition ends it
+// there: the input method is reset (stopping text input resets it and drops what it still has to
+// tell), as a desktop's toolkits reset it when an entry loses the focus, so that it takes no keys
+// after for a reading no window shows.
+void SdlDisplay::FollowTextInput(HWND hwnd) {
+  if (hwnd == m_textWindow && (hwnd != nullptr) == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  const HWND previous = std::exchange(m_textWindow, hwnd);
+  if (m_composing && hwnd != previous) {
+    SDL_StopTextInput();
+    m_dropCommit = true;
+    ShowComposition("", 0, 0);
+  }
+  if (!hwnd) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    return;
+  }
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  if (m_caretRect.right > m_caretRect.left || m_caretRect.bottom > m_caretRect.top) {
+    SDL_Rect area{static_cast<int>(m_caretRect.left), static_cast<int>(m_caretRect.top),
+                  static_cast<int>(m_caretRect.right - m_caretRect.left),
+                  std::max(1, static_cast<int>(m_caretRect.bottom - m_caretRect.top))};
+    SDL_SetTextInputRect(&area);
+  }
+}
+
 void SdlDisplay::HandleInput(const SDL_Event& event) {
   const bool justGained = std::exchange(m_keyboardJustGained, false);
   switch (event.type) {
@@ -264,6 +294,7 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       // One press, one character: a key that makes its own (Alt+M, Ctrl+1) is followed by the
       // same character as text on X, which would press a dialog's button a second time.
       if (event.type == SDL_KEYDOWN) {
+        m_dropCommit = false;
         m_textOfKeyMade = KeyRepeatsItsCharacterAsText(event.key.keysym);
         m_lastKeySym = event.key.keysym.sym;
         m_lastKeyMod = event.key.keysym.mod;
@@ -273,7 +304,7 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       user::KeyInput key;
       key.virtualKey = vk;
       key.down = event.type == SDL_KEYDOWN;
-      key.noCharacter = KeyMakesText(event.key.keysym);
+      key.noCharacter = KeyMakesText(event.key.keysym) && SDL_IsTextInputActive();
       // Alt+Ö on a German keyboard is the letter Ö, not the US key's ';'.
       key.character = LayoutCharacterOf(event.key.keysym);
       const SDL_Scancode code = event.key.keysym.scancode;
@@ -293,15 +324,18 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTEDITING:
+      if (event.edit.text[0]) m_dropCommit = false;
       ShowComposition(event.edit.text, event.edit.start, event.edit.length);
       break;
     case SDL_TEXTEDITING_EXT:
       if (event.editExt.text != nullptr) {
+        if (event.editExt.text[0]) m_dropCommit = false;
         ShowComposition(event.editExt.text, event.editExt.start, event.editExt.length);
         SDL_free(event.editExt.text);
       }
       break;
     case SDL_TEXTINPUT:
+      if (m_dropCommit) break;
       // What was composed is committed as this text: shown no more, taken once, as typed.
       if (m_composing) ShowComposition("", 0, 0);
       // The right Alt is AltGr where the text differs from the key's own character (@ of a German

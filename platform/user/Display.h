@@ -64,6 +64,10 @@ class Display {
   // The caret of the window with the keyboard is at `rect` (client coordinates of `hwnd`), or
   // gone (`hwnd` null): where an input method shows what the user composes and its choices.
   virtual void CaretPlaced(HWND hwnd, const RECT& rect) {}
+  // The window with the keyboard takes text (`hwnd`: an edit that can be written in), or none
+  // does (null: a button, a list, a menu open): text input, and with it an input method, is on
+  // only while one does. A new window ends what the one before was composing.
+  virtual void KeyboardTakesText(HWND hwnd) {}
   virtual void Beep(UINT type) {}
   // Where the display shows the pop-ups `owner` owns (menus, drop-down lists, tips) only inside
   // one window of the program, as a display with no place of its own for them does: that

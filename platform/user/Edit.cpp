@@ -18,6 +18,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
+#include "platform/user/UserInternal.h"
 #include "platform/user/WindowPos.h"
 
 namespace pictavo::user::controls {
@@ -287,19 +288,42 @@ size_t CompositionPos(const EditState& s) {
   return s.buffer.HasSelection() ? s.buffer.SelMin() : s.buffer.Caret();
 }
 
+// The field as it shows while an input method composes: its text as it would be with the
+// composition committed (in place of the selection, the text after it moved on and, on several
+// lines, wrapped anew), the caret where the input method has it in the composition. A copy of the
+// state, composing nothing itself, for painting, scrolling and placing the caret.
+EditState ComposedView(HWND hwnd, const EditState& s) {
+  EditState view = s;
+  view.composition = {};
+  const size_t at = CompositionPos(s);
+  std::string text = s.buffer.Text();
+  text.replace(at, s.buffer.SelMax() - at, s.composition.text);
+  view.buffer.SetText(std::move(text));
+  const size_t caret = at + std::min(s.composition.caret, s.composition.text.size());
+  view.buffer.SetSelection(caret, caret);
+  Relayout(hwnd, view);
+  return view;
+}
+
 void PlaceCaret(HWND hwnd, const EditState& s) {
   if (!s.focused) return;
-  POINT p = PosToPoint(hwnd, s, s.buffer.Caret());
-  if (!s.composition.text.empty()) {
-    p = PosToPoint(hwnd, s, CompositionPos(s));
-    MeasureDc dc(s.font);
-    p.x += TextWidth(dc.Dc(), std::string_view(s.composition.text).substr(0, s.composition.caret));
-  }
+  const POINT p = s.composition.text.empty() ? PosToPoint(hwnd, s, s.buffer.Caret()) : [&] {
+    const EditState view = ComposedView(hwnd, s);
+    return PosToPoint(hwnd, view, view.buffer.Caret());
+  }();
   SetCaretPos(p.x, p.y);
 }
 
 // Scrolls so the caret is in view: by a third of the width sideways, line by line up and down.
 void ScrollToCaret(HWND hwnd, EditState& s) {
+  if (!s.composition.text.empty()) {
+    // The caret inside the composition is kept in view, as the field shows it.
+    EditState view = ComposedView(hwnd, s);
+    ScrollToCaret(hwnd, view);
+    s.scrollX = view.scrollX;
+    s.firstLine = view.firstLine;
+    return;
+  }
   const DWORD style = StyleOf(hwnd);
   const RECT r = FormatRect(hwnd, s);
   const int width = r.right - r.left;
@@ -629,7 +653,40 @@ void Char(HWND hwnd, const std::shared_ptr<EditState>& state, char32_t ch) {
   Insert(hwnd, state, std::move(text), EditBuffer::Undo::kTyping);
 }
 
-void Paint(HWND hwnd, HDC dc, EditState& s) {
+void PaintText(HWND hwnd, HDC dc, const EditState& s);
+
+// Composing, the field shows its text with the composition in it (ComposedView), the composition
+// underlined.
+void Paint(HWND hwnd, HDC dc, const EditState& s) {
+  if (s.composition.text.empty()) {
+    PaintText(hwnd, dc, s);
+    return;
+  }
+  const EditState view = ComposedView(hwnd, s);
+  PaintText(hwnd, dc, view);
+  const size_t from = CompositionPos(s);
+  const size_t to = from + s.composition.text.size();
+  Selected font(dc, FontOrDefault(view.font));
+  const COLORREF ink = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  const RECT format = FormatRect(hwnd, view);
+  SaveDC(dc);
+  IntersectClipRect(dc, format.left, format.top, format.right, format.bottom);
+  for (size_t i = LineOf(view.lines, from); i < view.lines.size() && view.lines[i].start <= to; ++i) {
+    const EditLine& line = view.lines[i];
+    if (line.end <= from && !(line.start == line.end && line.start == from)) continue;
+    const POINT origin = LineOrigin(hwnd, dc, view, i);
+    const std::vector<gdi::CharPlace> places =
+        PlacesOf(dc, view, std::string_view(view.buffer.Text()).substr(line.start, line.end - line.start));
+    const int a = CaretX(places, std::max(from, line.start) - line.start);
+    const int b = CaretX(places, std::min(to, line.end) - line.start);
+    const int bottom = origin.y + view.lineHeight;
+    gdi::FillSolidRect(dc, RECT{origin.x + std::min(a, b), bottom - 1, origin.x + std::max(a, b), bottom},
+                       ink);
+  }
+  RestoreDC(dc, -1);
+}
+
+void PaintText(HWND hwnd, HDC dc, const EditState& s) {
   const DWORD style = StyleOf(hwnd);
   const bool disabled = !IsWindowEnabled(hwnd);
   RECT client;
@@ -640,9 +697,7 @@ void Paint(HWND hwnd, HDC dc, EditState& s) {
   Selected font(dc, FontOrDefault(s.font));
   const COLORREF text = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
   const int mode = GetBkMode(dc);
-  const bool composing = !s.composition.text.empty();
-  const bool showSelection =
-      s.buffer.HasSelection() && (s.focused || (style & ES_NOHIDESEL)) && !disabled && !composing;
+  const bool showSelection = s.buffer.HasSelection() && (s.focused || (style & ES_NOHIDESEL)) && !disabled;
   const RECT format = FormatRect(hwnd, s);
   SaveDC(dc);
   IntersectClipRect(dc, format.left, client.top, format.right, client.bottom);
@@ -713,17 +768,6 @@ void Paint(HWND hwnd, HDC dc, EditState& s) {
       const int x = origin.x + xAt(line.end);
       gdi::FillSolidRect(dc, RECT{x, origin.y, x + 4, origin.y + s.lineHeight}, GetSysColor(COLOR_HIGHLIGHT));
     }
-  }
-  if (composing) {
-    // Over the text from the caret on, on the field's own background, underlined as composing.
-    const POINT at = PosToPoint(hwnd, s, CompositionPos(s));
-    const int width = TextWidth(dc, s.composition.text);
-    const RECT area{at.x, at.y, at.x + width, at.y + s.lineHeight};
-    FillRect(dc, &area, brush);
-    SetTextColor(dc, text);
-    SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, at.x, at.y, s.composition.text.c_str(), static_cast<int>(s.composition.text.size()));
-    gdi::FillSolidRect(dc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, text);
   }
   RestoreDC(dc, -1);
 }
@@ -1142,6 +1186,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETREADONLY:
       SetWindowLong(hwnd, GWL_STYLE,
                     static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+      if (s.focused) user::detail::TellTextInput();
       Redraw(hwnd);
       return TRUE;
     case EM_SETPASSWORDCHAR:

@@ -7,6 +7,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
+#include "platform/user/MenuInternal.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/UserInternal.h"
@@ -105,6 +106,7 @@ HWND Activate(HWND hwnd, bool mouse) {
     SetFocus(nullptr);
   }
   if (auto display = CurrentDisplay()) display->WindowActivated(hwnd);
+  if (appChanges) TellTextInput();  // the keyboard went over to this thread's focus
   return old;
 }
 
@@ -130,7 +132,29 @@ HWND NextActiveCandidate(HWND leaving) {
   return nullptr;
 }
 
+// Whether the window takes text typed in it: an edit that can be written in (only edits select
+// text, DLGC_HASSETSEL), enabled.
+bool TakesText(HWND hwnd) {
+  if (!hwnd || !IsWindowEnabled(hwnd)) return false;
+  const LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
+  return (code & DLGC_HASSETSEL) && (code & DLGC_WANTCHARS) &&
+         !(GetWindowLong(hwnd, GWL_STYLE) & ES_READONLY);
+}
+
 }  // namespace
+
+void TellTextInput() {
+  const auto display = CurrentDisplay();
+  if (!display) return;
+  {
+    // Another thread's windows have the keyboard: this one's focus is no matter of the display.
+    std::lock_guard lock(UserLock());
+    const auto foreground = g_foreground.lock();
+    if (foreground && foreground.get() != MessageQueue::CurrentIfAny()) return;
+  }
+  const HWND focus = GetFocus();
+  display->KeyboardTakesText(!pictavo::user::menu::IsTracking() && TakesText(focus) ? focus : nullptr);
+}
 
 std::shared_ptr<MessageQueue> ForegroundQueueLocked() {
   return g_foreground.lock();
@@ -188,6 +212,7 @@ HWND SetFocus(HWND hwnd) {
   }
   if (old) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (hwnd && GetFocus() == hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  TellTextInput();
   return old;
 }
 

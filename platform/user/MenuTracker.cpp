@@ -22,6 +22,7 @@
 #include "platform/user/Metrics.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Timer.h"
+#include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
 
@@ -202,6 +203,8 @@ class Tracker {
     m_entered = true;
     t_trackers.push_back(this);
     Notify(WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
+    // The menu takes the keys: letters choose items, an input method composes nothing.
+    user::detail::TellTextInput();
     m_previousCapture = GetCapture();
     SetCapture(m_owner);
     Notify(WM_INITMENU, reinterpret_cast<WPARAM>(root), 0);
@@ -222,6 +225,7 @@ class Tracker {
     Notify(WM_EXITMENULOOP, m_bar ? FALSE : TRUE, 0);
     const auto it = std::find(t_trackers.begin(), t_trackers.end(), this);
     if (it != t_trackers.end()) t_trackers.erase(it);
+    user::detail::TellTextInput();
   }
 
   Level& Deepest() { return *m_levels.back(); }

@@ -101,6 +101,10 @@ void ForgetWindowLocked(Window* w);
 std::shared_ptr<MessageQueue> ForegroundQueueLocked();
 // Activation by a mouse click (WA_CLICKACTIVE).
 void ActivateByClick(HWND topLevel);
+// Tells the display whether the window with the calling thread's keyboard takes text, no menu
+// being open: after every change of the focus, of a menu loop, or of whether an edit is
+// read-only.
+void TellTextInput();
 
 // NonClient.cpp
 // The client rectangle of a window rectangle for the frame its styles give.

@@ -19,9 +19,11 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/ScriptPlayer.h"
+#include "platform/gdi/Surface.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Display.h"
 #include "services/ARRegistry.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
@@ -835,4 +837,52 @@ TEST_F(OptionsDlgTest, SubsetButtonStoresTheRandomSubsetForNewAlbumsWithTheOptio
     EXPECT_EQ(RegistryDword("Transition", "EmptySubsetIsValid"), ok ? 1 : 0);
     if (::IsWindow(dlg.GetSafeHwnd())) dlg.DestroyWindow();
   }
+}
+
+// By keys alone: Tab brings the keyboard to the category list, which shows it has it; Down and Up
+// pick the categories there.
+TEST_F(OptionsDlgTest, TheCategoryListIsReachedByTabShowsTheFocusAndDownPicksAlbumDefault) {
+  Open();
+  ::SetForegroundWindow(dlg.m_hWnd);
+  const auto press = [](UINT key, bool shift = false) {
+    if (shift) pictavo::user::InjectKey({VK_SHIFT, true});
+    pictavo::user::InjectKey({key, true});
+    pictavo::user::InjectKey({key, false});
+    if (shift) pictavo::user::InjectKey({VK_SHIFT, false});
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (AfxPreTranslateMessage(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  // The list as the display shows it.
+  const HWND list = dlg.m_categories.GetSafeHwnd();
+  const auto shown = [&] {
+    RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pictavo::user::TopLevelWindow top;
+    EXPECT_TRUE(pictavo::user::DescribeTopLevelWindow(dlg.m_hWnd, &top));
+    RECT r{};
+    ::GetWindowRect(list, &r);
+    std::vector<uint32_t> pixels;
+    for (LONG y = r.top - top.rect.top; y < r.bottom - top.rect.top; ++y)
+      for (LONG x = r.left - top.rect.left; x < r.right - top.rect.left; ++x)
+        pixels.push_back(top.surface->Row(static_cast<int>(y))[static_cast<size_t>(x)]);
+    return pixels;
+  };
+  ::SetFocus(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+  const std::vector<uint32_t> unfocused = shown();
+  int presses = 0;
+  while (::GetFocus() != list && presses < 30) {
+    press(VK_TAB);
+    ++presses;
+  }
+  ASSERT_EQ(::GetFocus(), list) << "Tab never reached the category list";
+  EXPECT_NE(shown(), unfocused) << "the list shows no focus";
+  press(VK_DOWN);
+  EXPECT_EQ(dlg.GetShownPage(), 1);
+  EXPECT_EQ(dlg.m_banner.GetTitle(), "Album Default Options");
+  press(VK_UP);
+  EXPECT_EQ(dlg.GetShownPage(), 0);
+  EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
 }

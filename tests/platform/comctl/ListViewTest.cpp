@@ -739,3 +739,30 @@ TEST_F(ListViewTest, AWordWiderThanAnIconLabelGoesOnTheSecondLine) {
 }
 
 }  // namespace
+
+// An empty list with the keyboard shows it (where its first item would stand), in every view.
+TEST_F(ListViewTest, AnEmptyListShowsTheFocus) {
+  for (const DWORD view : {LVS_REPORT, LVS_ICON, LVS_LIST}) {
+    HWND list = MakeList(view, 0);
+    HWND other = host.Add(WC_LISTVIEW, LVS_REPORT, RECT{420, 10, 500, 60});
+    RECT client{};
+    GetClientRect(list, &client);
+    const auto shown = [&] {
+      Repaint(list);
+      std::vector<COLORREF> pixels;
+      for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) {
+          POINT at{x, y};
+          MapWindowPoints(list, host.Hwnd(), &at, 1);
+          pixels.push_back(Pixel(host.Hwnd(), at.x, at.y));
+        }
+      return pixels;
+    };
+    SetFocus(other);
+    const std::vector<COLORREF> without = shown();
+    SetFocus(list);
+    EXPECT_NE(shown(), without) << "view " << view;
+    DestroyWindow(other);
+    DestroyWindow(list);
+  }
+}

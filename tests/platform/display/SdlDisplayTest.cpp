@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -339,6 +340,235 @@ TEST(SdlChild, ComposesThroughAnInputMethod) {
   XCloseDisplay(x);
 }
 
+// The ink the X server shows in a rectangle of the screen (the columns where a pixel differs
+// from the rectangle's first one, its background): {first, last} column, {-1, -1} for none.
+std::pair<int, int> InkColumns(Display* x, const RECT& area) {
+  XImage* image = XGetImage(x, DefaultRootWindow(x), area.left, area.top, area.right - area.left,
+                            area.bottom - area.top, AllPlanes, ZPixmap);
+  if (!image) return {-1, -1};
+  const unsigned long background = XGetPixel(image, 0, 0);
+  std::pair<int, int> ink{-1, -1};
+  for (int px = 0; px < area.right - area.left; ++px)
+    for (int py = 0; py < area.bottom - area.top; ++py)
+      if (XGetPixel(image, px, py) != background) {
+        if (ink.first < 0) ink.first = area.left + px;
+        ink.second = area.left + px;
+        break;
+      }
+  XDestroyImage(image);
+  return ink;
+}
+
+// Keys typed on the X server's keyboard with IBus's Japanese engine on go where the user is: the
+// input method composes only in an edit that has the keyboard; a list takes its letters and a
+// menu its letter; a composition ended when the keyboard leaves its edit (by Tab or by a click)
+// loses no key typed after; the composition shows in place of the selection and before the text
+// after the caret, on one line or several. Runs only as the child of the test below.
+TEST(SdlChild, AnInputMethodTakesKeysOnlyWhereTextIsTyped) {
+  if (!std::getenv("PICTAVO_SDL_IME_KEYS_CHILD")) GTEST_SKIP() << "run by SdlDisplay";
+  setenv("PICTAVO_DISPLAY", "sdl", 1);
+  ASSERT_TRUE(pictavo::display::Initialize());
+  ASSERT_NE(pictavo::display::Sdl(), nullptr);
+  pictavo::user::RegisterControlClasses();
+  const std::string display = std::getenv("DISPLAY");
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const HWND window = probe::TopLevel("Keys", RECT{60, 40, 700, 460}, kRed, WS_OVERLAPPED | WS_CAPTION);
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1001, "Save &As...");
+  AppendMenu(file, MF_STRING, 1002, "&Close");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  SetMenu(window, bar);
+  // The menu's keys are the window's own (the probe keeps Alt+letters otherwise).
+  for (const UINT message : {WM_SYSKEYDOWN, WM_SYSCHAR})
+    probe::On(window, message,
+              [message](HWND hwnd, WPARAM w, LPARAM l) { DefWindowProc(hwnd, message, w, l); });
+  std::atomic<bool> menuOpen{false};
+  probe::On(window, WM_INITMENUPOPUP, [&](HWND, WPARAM, LPARAM) { menuOpen = true; });
+  const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const auto control = [&](const char* type, const char* text, DWORD style, int id, RECT r) {
+    const HWND hwnd = CreateWindowEx(0, type, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | style,
+                                     r.left, r.top, r.right - r.left, r.bottom - r.top, window,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return hwnd;
+  };
+  const HWND name = control("Edit", "Album", ES_AUTOHSCROLL, 1, RECT{20, 20, 320, 44});
+  const HWND other = control("Edit", "", ES_AUTOHSCROLL, 2, RECT{20, 60, 320, 84});
+  const HWND list = control("ListBox", nullptr, LBS_NOTIFY | WS_VSCROLL, 3, RECT{20, 100, 220, 200});
+  for (const char* item : {"alpha", "beta", "gamma"})
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessage(list, LB_SETCURSEL, 0, 0);
+  const HWND title = control("Edit", "Title\r\nline two", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 4,
+                             RECT{20, 220, 600, 300});
+  ASSERT_TRUE(name && other && list && title);
+  SetForegroundWindow(window);
+  SetFocus(name);
+  SendMessage(name, EM_SETSEL, 5, 5);
+  const auto text = [](HWND hwnd) {
+    char buffer[128] = {};
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  const auto composing = [](HWND hwnd) { return pictavo::user::CompositionOf(hwnd).text; };
+  const auto pump = [&](const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+      if (condition()) return true;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return false;
+  };
+  const auto press = [&](std::vector<std::string> keys) {
+    return pictavo::test::PressKeysThroughX(display, keys);
+  };
+  const auto type = [&](const std::string& keys) { return pictavo::test::TypeTextThroughX(display, keys); };
+  const auto widthOf = [&](HWND hwnd, const std::string& s) {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return static_cast<int>(size.cx);
+  };
+  // The columns of ink in a control on the screen, inside its border (a band of `rows` rows from
+  // `top` in its client area; the whole height when 0).
+  const auto ink = [&](HWND hwnd, int top = 0, int rows = 0) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int bottom = rows ? top + rows : static_cast<int>(client.bottom);
+    return InkColumns(x, RECT{origin.x, origin.y + top, origin.x + client.right - 1, origin.y + bottom});
+  };
+  ASSERT_TRUE(pump([&] {
+    RECT place{};
+    GetWindowRect(window, &place);
+    return ScreenAt(x, place.right - 20, place.bottom - 20) == kRed;
+  }));
+  ASSERT_TRUE(pump([&] { return pictavo::test::FocusedWindow(x) > PointerRoot; }));
+  pump([] { return true; });
+
+  ASSERT_TRUE(press({"ctrl+j"}));  // the engine's Japanese input on
+  ASSERT_TRUE(type("ka"));
+  ASSERT_TRUE(pump([&] { return composing(name) == "か"; })) << "composing: " << composing(name);
+
+  {
+    // The input method keeps Tab while it composes: the program moves the keyboard, as Tab
+    // does in a dialog (SetDialogFocus).
+    SCOPED_TRACE("the keyboard moved on in the middle of a composition");
+    SetFocus(other);
+    EXPECT_TRUE(pump([&] { return composing(name).empty(); }));
+    EXPECT_TRUE(text(name) == "Album" || text(name) == "Albumか") << text(name);
+    ASSERT_TRUE(type("i"));
+    EXPECT_TRUE(pump([&] { return composing(other) == "い"; })) << "composing: " << composing(other);
+    ASSERT_TRUE(press({"Return"}));
+    EXPECT_TRUE(pump([&] { return text(other) == "い"; })) << "no key after the Tab is lost: " << text(other);
+  }
+  {
+    SCOPED_TRACE("a click in the middle of a composition");
+    ASSERT_TRUE(type("ka"));
+    ASSERT_TRUE(pump([&] { return composing(other) == "か"; })) << "composing: " << composing(other);
+    RECT field{};
+    GetWindowRect(name, &field);
+    ASSERT_TRUE(pictavo::test::PointThroughX(display, field.right - 10, (field.top + field.bottom) / 2));
+    EXPECT_TRUE(pump([&] { return GetFocus() == name; }));
+    EXPECT_TRUE(pump([&] { return composing(other).empty(); }));
+    EXPECT_TRUE(text(other) == "い" || text(other) == "いか") << text(other);
+    const std::string before = text(name);
+    ASSERT_TRUE(type("su"));
+    EXPECT_TRUE(pump([&] { return composing(name) == "す"; })) << "composing: " << composing(name);
+    ASSERT_TRUE(press({"Return"}));
+    EXPECT_TRUE(pump([&] { return text(name) == before + "す"; })) << text(name);
+  }
+  struct Case {
+    const char* what;
+    HWND edit;
+    const char* text;
+    int selFrom, selTo;
+    const char* keys;
+    const char* reading;
+    std::string shown;  // what the field shows while composing, all of it on its first line
+  };
+  const Case cases[] = {
+      {"typed over a selection", name, "Samples of a long name", 0, -1, "ka", "か", "か"},
+      {"typed before the text", name, "写真", 0, 0, "ka", "か", "か写真"},
+      {"typed at a line's end in a box of several lines", title, "Title\r\nline two", 5, 5, "nihongo",
+       "にほんご", "Titleにほんご"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFocus(c.edit);
+    SetWindowText(c.edit, c.text);
+    SendMessage(c.edit, EM_SETSEL, c.selFrom, c.selTo);
+    const int lineHeight = [&] {
+      HDC dc = GetDC(c.edit);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRIC tm{};
+      GetTextMetrics(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(c.edit, dc);
+      return static_cast<int>(tm.tmHeight);
+    }();
+    const int rows = (GetWindowLong(c.edit, GWL_STYLE) & ES_MULTILINE) ? lineHeight - 2 : 0;
+    ASSERT_TRUE(type(c.keys));
+    ASSERT_TRUE(pump([&] { return composing(c.edit) == c.reading; })) << "composing: " << composing(c.edit);
+    EXPECT_EQ(text(c.edit), c.text) << "the reading is no part of the text";
+    // All of it shows, in place of the selection, the text after it moved on.
+    const int wanted = widthOf(c.edit, c.shown);
+    std::pair<int, int> seen;
+    EXPECT_TRUE(pump([&] {
+      seen = ink(c.edit, 1, rows);
+      return seen.first >= 0 && std::abs(seen.second - seen.first + 1 - wanted) <= 3;
+    })) << "ink over "
+        << seen.second - seen.first + 1 << " columns, " << wanted << " wanted";
+    ASSERT_TRUE(press({"Escape"}));  // the composition cancelled
+    ASSERT_TRUE(pump([&] { return composing(c.edit).empty(); }));
+    EXPECT_EQ(text(c.edit), c.text);
+  }
+  {
+    SCOPED_TRACE("a list takes its letters");
+    SetFocus(list);
+    ASSERT_TRUE(type("b"));
+    EXPECT_TRUE(pump([&] { return SendMessage(list, LB_GETCURSEL, 0, 0) == 1; }))
+        << "the list is at " << SendMessage(list, LB_GETCURSEL, 0, 0);
+    EXPECT_EQ(composing(list), "");
+  }
+  {
+    SCOPED_TRACE("a menu takes its letter from an edit's keyboard");
+    SetFocus(name);
+    probe::Log().clear();
+    std::thread chooser([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!menuOpen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      pictavo::test::PressKeysThroughX(display, {"a"});
+    });
+    ASSERT_TRUE(press({"alt+f"}));
+    const auto chosen = [] {
+      for (const probe::Event& e : probe::Log())
+        if (e.message == WM_COMMAND && LOWORD(e.wParam) == 1001) return true;
+      return false;
+    };
+    EXPECT_TRUE(pump(chosen)) << "Save As was not chosen";
+    chooser.join();
+    EXPECT_TRUE(menuOpen);
+    EXPECT_EQ(composing(name), "");
+    // The edit has the keyboard again: the input method composes there again.
+    ASSERT_TRUE(type("ka"));
+    EXPECT_TRUE(pump([&] { return composing(name) == "か"; })) << "composing: " << composing(name);
+  }
+  DestroyWindow(window);
+  XCloseDisplay(x);
+}
+
 // A press that starts a drag (the window takes the capture at once, as the customize sheet's
 // command list does), the button held and the pointer not yet moved: the button stays held until
 // the user lets it go. The X server's pointer is moved and pressed by xdotool. Runs only as the
@@ -522,7 +752,10 @@ TEST(SdlDisplay, ACompositionShowsInTheEditWithTheKeyboard) {
 
 // IBus with Anthy where they are installed: its daemon on a session bus of the test's own, with
 // a home of its own (its engine list made afresh), the engine's Python the system's own.
-TEST(SdlDisplay, AnInputMethodsCompositionShowsInTheEditAndIsCommittedOnce) {
+// Runs the child test `name` (flagged by `flag`) under it, with a window manager when `managed`
+// (without one, SDL gives each window it shows the X focus, a menu's too, which leaves the
+// keyboard nowhere once the menu is gone).
+void RunUnderAnInputMethod(const char* name, const char* flag, bool managed = false) {
   for (const char* program : {"ibus-daemon", "ibus", "dbus-daemon", "xdotool"})
     if (pictavo::test::FindProgramOnPath(program).empty())
       GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
@@ -531,6 +764,13 @@ TEST(SdlDisplay, AnInputMethodsCompositionShowsInTheEditAndIsCommittedOnce) {
   pictavo::test::XvfbServer server("1024x768x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   const pictavo::test::ScratchDir home;
+  std::optional<pictavo::test::OpenboxSession> openbox;
+  if (managed) {
+    if (!pictavo::test::OpenboxSession::Installed())
+      GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+    openbox.emplace(server.Display(), home.Path() + "/openbox");
+    ASSERT_TRUE(openbox->Running()) << "openbox did not start";
+  }
   const std::string bus = "unix:path=" + home.Path() + "/bus";
   const std::vector<std::string> environment = {"env",
                                                 "HOME=" + home.Path(),
@@ -578,19 +818,27 @@ TEST(SdlDisplay, AnInputMethodsCompositionShowsInTheEditAndIsCommittedOnce) {
       });
   probe::ChildResult child;
   if (chosen)
-    child = probe::RunTestInChild("SdlChild.ComposesThroughAnInputMethod",
-                                  {{"PICTAVO_SDL_IME_CHILD", "1"},
-                                   {"DISPLAY", server.Display()},
-                                   {"DBUS_SESSION_BUS_ADDRESS", bus},
-                                   // where the daemon wrote its own address
-                                   {"XDG_CONFIG_HOME", home.Path() + "/config"},
-                                   {"XMODIFIERS", "@im=ibus"},
-                                   {"SDL_IM_MODULE", "ibus"}});
+    child = probe::RunTestInChild(name, {{flag, "1"},
+                                         {"DISPLAY", server.Display()},
+                                         {"DBUS_SESSION_BUS_ADDRESS", bus},
+                                         // where the daemon wrote its own address
+                                         {"XDG_CONFIG_HOME", home.Path() + "/config"},
+                                         {"XMODIFIERS", "@im=ibus"},
+                                         {"SDL_IM_MODULE", "ibus"}});
   ibus.reset();  // before its bus
   ASSERT_TRUE(ready) << "IBus did not list its Anthy engine";
   ASSERT_TRUE(chosen) << "IBus did not take its Anthy engine";
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+TEST(SdlDisplay, AnInputMethodsCompositionShowsInTheEditAndIsCommittedOnce) {
+  RunUnderAnInputMethod("SdlChild.ComposesThroughAnInputMethod", "PICTAVO_SDL_IME_CHILD");
+}
+
+TEST(SdlDisplay, AnInputMethodTakesKeysOnlyWhereTextIsTyped) {
+  RunUnderAnInputMethod("SdlChild.AnInputMethodTakesKeysOnlyWhereTextIsTyped", "PICTAVO_SDL_IME_KEYS_CHILD",
+                        true);
 }
 
 // Under a window manager and without one.
