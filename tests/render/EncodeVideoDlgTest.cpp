@@ -2,12 +2,19 @@
 // while the real ffmpeg writes the project.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,6 +33,8 @@
 #include "tests/support/PngPicture.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
+
+extern char** environ;
 
 namespace {
 
@@ -411,6 +420,93 @@ TEST_F(EncodeVideoDlgTest, ShutDownWhenDoneCountsDownAndCanBeStopped) {
   const std::string log = Log();
   EXPECT_NE(log.find("The computer powers off in 60 seconds unless the user stops it."), std::string::npos);
   EXPECT_NE(log.find("The user stopped the shutdown of the computer."), std::string::npos);
+}
+
+// The program stopped together with its ffmpeg for seconds (a stopped job, a suspended laptop):
+// the log tells the gap in the program's own time, the time still to go is measured afresh after
+// it and never reads the stop as a slower ffmpeg (it showed hours for a minute's work), and the
+// run goes on to its video. A shell beside the test stops it and its children, then wakes them.
+constexpr int kStopSeconds = 7;  // how long the stop of the program lasts
+
+TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
+  class StoppedDlg : public ObservedDlg {
+   public:
+    pid_t stopper = -1;
+    std::chrono::steady_clock::time_point woken;
+    int before = -1;         // the seconds to go shown as the stop came
+    std::vector<int> after;  // the seconds to go shown once it was over
+
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      const LRESULT result = ObservedDlg::WindowProc(message, wParam, lParam);
+      if (message != WM_FFMPEG_PROGRESS) return result;
+      char text[64] = {};
+      ::GetDlgItemText(m_hWnd, IDC_ENCODE_TIME_ESTIMATED, text, sizeof text);
+      const int seconds = Seconds(text);
+      if (stopper < 0 && seconds >= 4) {
+        before = seconds;
+        woken = std::chrono::steady_clock::now() + std::chrono::seconds(kStopSeconds);
+        stopper = StopEverything();
+      } else if (stopper > 0 && std::chrono::steady_clock::now() >= woken && seconds >= 0) {
+        after.push_back(seconds);
+      }
+      return result;
+    }
+
+   private:
+    // "1m:05s", "1h:00m:00s": the seconds; -1 for no time.
+    static int Seconds(const std::string& text) {
+      int total = -1, number = 0;
+      for (const char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+          number = number * 10 + (c - '0');
+        } else if (c == 'h' || c == 'm' || c == 's') {
+          total = std::max(total, 0) + number * (c == 'h' ? 3600 : c == 'm' ? 60 : 1);
+          number = 0;
+        }
+      }
+      return total;
+    }
+    // A shell that stops this process and its children (ffmpeg) and wakes them kStopSeconds later.
+    static pid_t StopEverything() {
+      std::string pids = std::to_string(::getpid());
+      for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid()) pids += " " + name;
+      }
+      std::string shell = "sh", flag = "-c",
+                  command = "kill -STOP " + pids + "; sleep " + std::to_string(kStopSeconds) +
+                            "; kill -CONT " + pids;
+      char* argv[] = {shell.data(), flag.data(), command.data(), nullptr};
+      pid_t pid = -1;
+      return ::posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+    }
+  };
+  OpenLogFile((m_dir / "zel.log").c_str());
+  for (const char* name : {"Long", "Longer", "Longest"}) MakeLongAlbum(name);
+  StoppedDlg dlg;
+  Script(std::string("wait-window \"") + kBoxTitle + "\" 240\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
+  ASSERT_GT(dlg.stopper, 0) << "the run never showed four seconds to go";
+  ::waitpid(dlg.stopper, nullptr, 0);
+  EXPECT_EQ(OutputFiles().size(), 3u);
+  pictavo::log::Flush();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Video output: the program did not run for "), std::string::npos) << log;
+  EXPECT_EQ(log.find("has not answered"), std::string::npos) << log;
+  ASSERT_FALSE(dlg.after.empty());
+  const int most = *std::max_element(dlg.after.begin(), dlg.after.end());
+  EXPECT_LE(most, dlg.before * 3 / 2 + 2) << "before the stop " << dlg.before << " s to go";
 }
 
 }  // namespace
