@@ -544,11 +544,11 @@ TEST_F(ExploreBarDlgTest, ModifiedTimesAreReadWithTheOffsetOfTheirOwnDate) {
     int year, month, day, hour, minute;  // UTC
     const char* shown;
   } cases[] = {
-      {"july.txt", 2024, 7, 15, 10, 0, "2024-07-15 12:00"},
-      {"december.txt", 2024, 12, 15, 11, 0, "2024-12-15 12:00"},
-      {"spring.txt", 2024, 3, 31, 1, 30, "2024-03-31 03:30"},
-      {"autumn-summer.txt", 2024, 10, 27, 0, 30, "2024-10-27 02:30"},
-      {"autumn-winter.txt", 2024, 10, 27, 1, 30, "2024-10-27 02:30"},
+      {"july.jpg", 2024, 7, 15, 10, 0, "2024-07-15 12:00"},
+      {"december.jpg", 2024, 12, 15, 11, 0, "2024-12-15 12:00"},
+      {"spring.jpg", 2024, 3, 31, 1, 30, "2024-03-31 03:30"},
+      {"autumn-summer.jpg", 2024, 10, 27, 0, 30, "2024-10-27 02:30"},
+      {"autumn-winter.jpg", 2024, 10, 27, 1, 30, "2024-10-27 02:30"},
   };
   for (const auto& c : cases) {
     const std::string path = Touch(folder / c.name, 10);
