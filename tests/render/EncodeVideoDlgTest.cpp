@@ -423,18 +423,16 @@ TEST_F(EncodeVideoDlgTest, ShutDownWhenDoneCountsDownAndCanBeStopped) {
 }
 
 // The program stopped together with its ffmpeg for seconds (a stopped job, a suspended laptop):
-// the log tells the gap in the program's own time, the time still to go is measured afresh after
-// it and never reads the stop as a slower ffmpeg (it showed hours for a minute's work), and the
-// run goes on to its video. A shell beside the test stops it and its children, then wakes them.
+// the log tells the gap in the program's own time, after which the time still to go is measured
+// afresh (EncodeProgressText.AStoppedRunIsNeitherSilentNorSlowerAfterwards checks the arithmetic;
+// the rates of a loaded machine vary too much to judge it here), and the run goes on to its
+// videos. A shell beside the test stops it and its children, then wakes them.
 constexpr int kStopSeconds = 7;  // how long the stop of the program lasts
 
 TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
   class StoppedDlg : public ObservedDlg {
    public:
     pid_t stopper = -1;
-    std::chrono::steady_clock::time_point woken;
-    int before = -1;         // the seconds to go shown as the stop came
-    std::vector<int> after;  // the seconds to go shown once it was over
 
    protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -443,13 +441,7 @@ TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
       char text[64] = {};
       ::GetDlgItemText(m_hWnd, IDC_ENCODE_TIME_ESTIMATED, text, sizeof text);
       const int seconds = Seconds(text);
-      if (stopper < 0 && seconds >= 4) {
-        before = seconds;
-        woken = std::chrono::steady_clock::now() + std::chrono::seconds(kStopSeconds);
-        stopper = StopEverything();
-      } else if (stopper > 0 && std::chrono::steady_clock::now() >= woken && seconds >= 0) {
-        after.push_back(seconds);
-      }
+      if (stopper < 0 && seconds >= 4) stopper = StopEverything();
       return result;
     }
 
@@ -504,9 +496,6 @@ TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
   const std::string log = Log();
   EXPECT_NE(log.find("Video output: the program did not run for "), std::string::npos) << log;
   EXPECT_EQ(log.find("has not answered"), std::string::npos) << log;
-  ASSERT_FALSE(dlg.after.empty());
-  const int most = *std::max_element(dlg.after.begin(), dlg.after.end());
-  EXPECT_LE(most, dlg.before * 3 / 2 + 2) << "before the stop " << dlg.before << " s to go";
 }
 
 }  // namespace
