@@ -438,27 +438,12 @@ TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
       const LRESULT result = ObservedDlg::WindowProc(message, wParam, lParam);
       if (message != WM_FFMPEG_PROGRESS) return result;
-      char text[64] = {};
-      ::GetDlgItemText(m_hWnd, IDC_ENCODE_TIME_ESTIMATED, text, sizeof text);
-      const int seconds = Seconds(text);
-      if (stopper < 0 && seconds >= 4) stopper = StopEverything();
+      // Stopped while ffmpeg works: its first frames are made.
+      if (stopper < 0 && wParam > 0) stopper = StopEverything();
       return result;
     }
 
    private:
-    // "1m:05s", "1h:00m:00s": the seconds; -1 for no time.
-    static int Seconds(const std::string& text) {
-      int total = -1, number = 0;
-      for (const char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-          number = number * 10 + (c - '0');
-        } else if (c == 'h' || c == 'm' || c == 's') {
-          total = std::max(total, 0) + number * (c == 'h' ? 3600 : c == 'm' ? 60 : 1);
-          number = 0;
-        }
-      }
-      return total;
-    }
     // A shell that stops this process and its children (ffmpeg) and wakes them kStopSeconds later.
     static pid_t StopEverything() {
       std::string pids = std::to_string(::getpid());
@@ -489,7 +474,7 @@ TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
   StoppedDlg dlg;
   Script(std::string("wait-window \"") + kBoxTitle + "\" 240\nkey Enter");
   EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
-  ASSERT_GT(dlg.stopper, 0) << "the run never showed four seconds to go";
+  ASSERT_GT(dlg.stopper, 0) << "ffmpeg never reported a frame";
   ::waitpid(dlg.stopper, nullptr, 0);
   EXPECT_EQ(OutputFiles().size(), 3u);
   pictavo::log::Flush();
