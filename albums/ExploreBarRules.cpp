@@ -8,6 +8,7 @@
 #include "platform/comctl/ListView.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
+#include "platform/kernel/TimeZone.h"
 #include "services/NumberText.h"
 
 namespace {
@@ -55,10 +56,11 @@ CString BrowserSizeText(ULONGLONG nBytes) {
 }
 
 CString BrowserTimeText(const FILETIME& ftUtc) {
-  FILETIME local{};
+  SYSTEMTIME utc{};
   SYSTEMTIME time{};
   CString text;
-  if (FileTimeToLocalFileTime(&ftUtc, &local) && FileTimeToSystemTime(&local, &time))
+  // The offset of the file's own date: a July file read in December keeps its summer hour.
+  if (FileTimeToSystemTime(&ftUtc, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &time))
     text.Format("%d-%02d-%02d %02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
   return text;
 }

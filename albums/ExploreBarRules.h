@@ -40,7 +40,8 @@ BOOL IsParentFolderRowPath(LPCTSTR lpszPath);
 // The "Size" column: whole kilobytes rounded up, "," every three digits, " KB"; any size a file
 // can have. 0 -> "0 KB"; 1 -> "1 KB"; 1,048,577 -> "1,025 KB"; 3 GiB -> "3,145,728 KB".
 CString BrowserSizeText(ULONGLONG nBytes);
-// The "Modified" column: the last-write time in local time as "2024-07-05 09:03".
+// The "Modified" column: the last-write time as the local clock read it on that date (the zone's
+// offset of that date, summer or winter) as "2024-07-05 09:03".
 CString BrowserTimeText(const FILETIME& ftUtc);
 
 // The sort column remembered from the stored setting: the value modulo 6; a negative stored

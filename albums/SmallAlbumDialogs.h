@@ -25,8 +25,9 @@ class CDVDAlbumBase;
 #define IDD_BATCH_COLLECT 230
 #define IDC_BATCH_FOLDER_TREE 1020
 
-// The caller sets the message (the folder named in it) and reads whether subfolders count after
-// IDOK ("Yes"). The template's texts are not translated: the caller's message is.
+// The caller sets the message (the folder named in it, in the user's language) and reads whether
+// subfolders count after IDOK ("Yes"). The rest of the template speaks the language as every dialog
+// does (CDialog::OnInitDialog).
 class CAddDirectoryDlg : public CDialog {
  public:
   CAddDirectoryDlg() : CDialog(IDD_ADD_DIRECTORY) {}
@@ -38,7 +39,8 @@ class CAddDirectoryDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
 };
 
-// The title names the album `m_strAlbumName`, so the user sees which one goes.
+// The title, the template's question in the user's language, names the album `m_strAlbumName`,
+// so the user sees which one goes.
 class CDeleteAlbumDlg : public CDialog {
  public:
   CDeleteAlbumDlg() : CDialog(IDD_DELETE_ALBUM) {}

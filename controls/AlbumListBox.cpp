@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "modules/buttonbar/SkinPicture.h"
 #include "modules/data/AlbumTextSettings.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -23,6 +27,28 @@ void LoadCard(CBitmap& bitmap, const CString& path) {
 void DrawLine(CDC* dc, const CString& text, const CRect& rect) {
   CRect box = rect;
   dc->DrawText(text, &box, DT_END_ELLIPSIS | DT_NOPREFIX);  // names are shown as typed, "&" too
+}
+
+// A count line whose number is read whole at any width: when the line is wider than its room, the
+// words before the number give way ("Total Vid...1200"), never its digits ("Total Video Clips: 1...").
+void DrawCountLine(CDC* dc, const CString& text, const CRect& rect) {
+  const std::string line(text.View());
+  size_t end = line.find_last_of("0123456789");
+  if (end == std::string::npos || dc->GetTextExtent(text).cx <= rect.Width()) {
+    DrawLine(dc, text, rect);
+    return;
+  }
+  size_t start = end;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
+  const CString kept(line.substr(start).c_str());
+  const int keptWidth = dc->GetTextExtent(kept).cx;
+  CRect number = rect;
+  number.left = std::max(rect.left, rect.right - keptWidth);
+  number.right = number.left + keptWidth;
+  CRect words = rect;
+  words.right = number.left;
+  if (words.right > words.left) DrawLine(dc, CString(line.substr(0, start).c_str()), words);
+  dc->DrawText(kept, &number, DT_NOPREFIX | DT_NOCLIP);
 }
 
 }  // namespace
@@ -161,7 +187,7 @@ void CMyListBoxA::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
   dc->SetTextColor(RGB(0, 0, 0));
   DrawLine(dc, NameText(album), AlbumCardLayout::Name(r, s));
-  DrawLine(dc, CountText(album), AlbumCardLayout::Count(r, s));
+  DrawCountLine(dc, CountText(album), AlbumCardLayout::Count(r, s));
   if (ShowsMusicMark(album) && m_pSkinImageList != nullptr)
     m_pSkinImageList->Draw(dc, 0, AlbumCardLayout::MusicMark(r, s), ILD_TRANSPARENT);
   DrawLine(dc, ThemeText(album), AlbumCardLayout::Theme(r, s));

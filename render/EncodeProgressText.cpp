@@ -88,6 +88,18 @@ bool RemainingEstimate::Remaining(ULONGLONG total, ULONGLONG* pMs) const {
   return true;
 }
 
+ULONGLONG ProgramTime::At(ULONGLONG nowMs, ULONGLONG* pGapMs) {
+  ULONGLONG gap = 0;
+  if (m_bStarted && nowMs > m_nLastMs && nowMs - m_nLastMs > kGapMs) {
+    gap = nowMs - m_nLastMs;
+    m_nSkippedMs += gap;
+  }
+  if (!m_bStarted || nowMs > m_nLastMs) m_nLastMs = nowMs;
+  m_bStarted = true;
+  if (pGapMs != nullptr) *pGapMs = gap;
+  return m_nLastMs - m_nSkippedMs;
+}
+
 CString Succeeded(const CString& done, const CString& lastFile, int albums, CFormatText savedAs,
                   CFormatText savedIn) {
   if (lastFile.IsEmpty()) return done;

@@ -48,6 +48,24 @@ class RemainingEstimate {
   std::deque<Sample> m_samples;  // oldest first; the first at or before the window's start
 };
 
+// The program's own running time, from a steady clock read at least every second while the
+// program runs (the dialog's timer does): a step between two readings longer than kGapMs is time
+// the program did not run at all (the process was stopped, the computer suspended), and ffmpeg,
+// its child, did not either. Such a gap counts neither as ffmpeg's silence nor in any rate.
+class ProgramTime {
+ public:
+  static constexpr ULONGLONG kGapMs = 5000;
+
+  // The program's time at the steady clock's `nowMs`: the clock less every gap seen so far.
+  // `pGapMs` (optional) gets the length of a gap just before this reading, else 0.
+  ULONGLONG At(ULONGLONG nowMs, ULONGLONG* pGapMs = nullptr);
+
+ private:
+  bool m_bStarted = false;
+  ULONGLONG m_nLastMs = 0;     // the clock at the last reading
+  ULONGLONG m_nSkippedMs = 0;  // every gap so far
+};
+
 // The success message: `done` and where the video went (the output folder may have a subfolder
 // for the format): `savedAs` with the file when one album was made, else `savedIn` with its
 // folder. `done` alone when no file is known.

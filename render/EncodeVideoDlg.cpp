@@ -97,8 +97,8 @@ BOOL CEncodeVideoDlg::OnInitDialog() {
 
   m_nTimerID = SetTimer(kElapsedTimerId, 1000, nullptr);
   m_dwStartTick = GetTickCount();
-  m_dwLastReportTick = m_dwStartTick;
   m_estimate.Reset();
+  m_nLastReportMs = ProgramNow();
   ShowElapsedTime();
   UpdateData(FALSE);
   // A worker that cannot start ends the run like a failed album.
@@ -116,15 +116,32 @@ void CEncodeVideoDlg::ShowElapsedTime() {
   SetDlgItemText(IDC_ENCODE_TIME_ELAPSED, encode_text::Duration((GetTickCount() - m_dwStartTick) / 1000));
 }
 
+ULONGLONG CEncodeVideoDlg::ProgramNow() {
+  ULONGLONG gap = 0;
+  const ULONGLONG now = m_programTime.At(GetTickCount64(), &gap);
+  if (gap > 0) {
+    // The rate before the gap says nothing of the time still to go after it.
+    m_estimate.Reset();
+    WriteLog(
+        "Video output: the program did not run for %llu s (stopped or suspended); the time still to go "
+        "is measured again.",
+        gap / 1000);
+  }
+  return now;
+}
+
 void CEncodeVideoDlg::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent != kElapsedTimerId) {
     CDialog::OnTimer(nIDEvent);
     return;
   }
   ShowElapsedTime();
+  // Read every tick: a gap in the program's own time is seen as it ends.
+  const ULONGLONG now = ProgramNow();
   // A hung ffmpeg reports nothing: after a while the user reads so, and Cancel still stops it.
+  // Only time the program ran counts: a program stopped with its ffmpeg heard nothing from it.
   if (m_bEnded || m_bAsking || m_bStopping) return;
-  const CString notice = encode_text::SilenceNotice(GetTickCount() - m_dwLastReportTick);
+  const CString notice = encode_text::SilenceNotice(now - m_nLastReportMs);
   if (!notice.IsEmpty()) {
     SetDlgItemText(IDC_ENCODE_MESSAGE, notice);
     if (!m_bSilenceShown) WriteErrorLog("Video output: %s", notice.GetString());
@@ -133,7 +150,7 @@ void CEncodeVideoDlg::OnTimer(UINT_PTR nIDEvent) {
 }
 
 LRESULT CEncodeVideoDlg::OnEncodeAlbumStarted(WPARAM wParam, LPARAM) {
-  m_dwLastReportTick = GetTickCount();
+  m_nLastReportMs = ProgramNow();
   m_bSilenceShown = false;
   // Each album is a file of its own: the size shown is that of every file made so far.
   m_nBytesBefore = m_nFinishedBytes;
@@ -144,7 +161,7 @@ LRESULT CEncodeVideoDlg::OnEncodeAlbumStarted(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CEncodeVideoDlg::OnFfmpegProgress(WPARAM wParam, LPARAM lParam) {
-  m_dwLastReportTick = GetTickCount();
+  m_nLastReportMs = ProgramNow();
   if (m_bSilenceShown) {
     m_bSilenceShown = false;
     SetDlgItemText(IDC_ENCODE_MESSAGE, CString());
@@ -159,7 +176,7 @@ LRESULT CEncodeVideoDlg::OnFfmpegProgress(WPARAM wParam, LPARAM lParam) {
   m_progressOverall.SetPos(static_cast<int>(overall.whole));
   m_progressDetail.SetText(encode_text::PercentText(album));
   m_progressOverall.SetText(encode_text::PercentText(overall));
-  m_estimate.Report(GetTickCount64(), frames + m_nFinishedFrames);
+  m_estimate.Report(m_nLastReportMs, frames + m_nFinishedFrames);
   if (ULONGLONG remaining = 0; m_estimate.Remaining(overallTotal, &remaining))
     SetDlgItemText(IDC_ENCODE_TIME_ESTIMATED, encode_text::Remaining(remaining / 1000));
   SetDlgItemText(IDC_ENCODE_FILE_SIZE,

@@ -148,8 +148,9 @@ class CEncodeVideoDlg : public CDialog {
   UINT_PTR m_nTimerID = 0;
   DWORD m_dwStartTick = 0;
   encode_text::RemainingEstimate m_estimate;  // UI thread
-  DWORD m_dwLastReportTick = 0;  // UI thread: the last progress or album start, for the silence notice
-  bool m_bSilenceShown = false;  // UI thread
+  encode_text::ProgramTime m_programTime;     // UI thread
+  ULONGLONG m_nLastReportMs = 0;  // UI thread: the program's time of the last progress or album start
+  bool m_bSilenceShown = false;   // UI thread
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -170,6 +171,9 @@ class CEncodeVideoDlg : public CDialog {
   static constexpr UINT_PTR kElapsedTimerId = 2456;
 
   void ShowElapsedTime();
+  // The program's own time now (see encode_text::ProgramTime); after a gap in it the time still to
+  // go is measured afresh.
+  ULONGLONG ProgramNow();
   // Stops the workers, waits for the worker to end and closes the dialog with `nResult`.
   void StopRun(int nButton, int nResult);
   // Asks `question` (Yes stops the run) while the worker holds what becomes whole.

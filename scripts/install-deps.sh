@@ -66,6 +66,8 @@ packages=(
   libcdio-dev libcdio-paranoia-dev
   # comma-decimal locales (de_DE.UTF-8, fr_FR.UTF-8) for the tests of numbers as people write them
   locales
+  # the named time zones (Europe/Berlin) the tests of file times in both seasons set
+  tzdata
   # a Wayland desktop (its X11 back end on Xvfb) the program is started on, and the X server's
   # keyboard layouts (setxkbmap) the German and French typing tests set
   weston x11-xkb-utils

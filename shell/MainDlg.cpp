@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "albums/AlbumMessages.h"
 #include "controls/DiscCapacityGauge.h"
 #include "controls/DropListButton.h"
@@ -13,6 +15,7 @@
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DiscSizeWorker.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
 #include "modules/data/SilentMusic.h"
@@ -44,6 +47,8 @@ namespace {
 
 constexpr UINT IDS_ABOUT_FORMAT = 101;
 constexpr UINT IDS_STATUS_TOTALS = 156;
+constexpr UINT IDS_TOTAL_VIDEO_CLIPS = 277;  // as the album cards count clips
+constexpr int kTotalsPaneWidth = 280;
 constexpr int kStatusBarHeight = 25;
 // The smallest window: a page given less room than its boxes need scrolls to them.
 constexpr int kMinTrackWidth = 790;
@@ -324,7 +329,7 @@ void CMainDlg::CreateStatusBar() {
   m_pStatusBar->SetPaneInfo(0, ID_PANE_OUTPUT_LABEL, SBPS_NORMAL, 130);
   m_pStatusBar->SetPaneInfo(1, ID_PANE_OUTPUT_SELECTOR, SBPS_NORMAL, 208);
   m_pStatusBar->SetPaneInfo(2, ID_PANE_STRETCH, SBPS_STRETCH, 0);
-  m_pStatusBar->SetPaneInfo(3, ID_PANE_TOTALS, SBPS_NORMAL, 280);
+  m_pStatusBar->SetPaneInfo(3, ID_PANE_TOTALS, SBPS_NORMAL, kTotalsPaneWidth);
   m_pStatusBar->SetPaneInfo(4, ID_PANE_MESSAGE, SBPS_NORMAL, 160);
   RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, ID_PANE_TOTALS, reposDefault, nullptr,
                  nullptr, TRUE);
@@ -346,15 +351,43 @@ void CMainDlg::CreateStatusBar() {
 void CMainDlg::UpdateStatusText() {
   CDVDProject* project = GetProject();
   int photos = 0;
+  int clips = 0;
+  bool videoAlbums = false;
   for (int i = 0; i < project->GetAlbumCount(); ++i) {
     CDVDAlbumBase* album = project->GetAlbum(i);
     if (album != nullptr && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage)))
       photos += static_cast<int>(static_cast<CDVDAlbumImage*>(album)->m_arrImages.GetSize());
+    if (album != nullptr && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
+      videoAlbums = true;
+      clips += static_cast<CDVDAlbumMovie*>(album)->Get_nVideoItemCount();
+    }
   }
   if (m_pStatusBar->GetSafeHwnd() != nullptr) {
     CString totals;
     totals.Format(LoadLangFormat(IDS_STATUS_TOTALS), project->GetAlbumCount(), photos);
+    // The totals' sentence has no word for clips: a project with video albums adds their count in
+    // the words of the album cards, so 1,200 clips do not read as "0 Photos" alone.
+    if (videoAlbums) {
+      CString count;
+      count.Format(LoadLangFormat(IDS_TOTAL_VIDEO_CLIPS), clips);
+      totals += ", " + count;
+    }
     m_pStatusBar->SetPaneText(3, totals);
+    // The pane grows to its text, never cut in its numbers; it keeps its width when the text fits.
+    UINT id = 0, style = 0;
+    int width = 0;
+    m_pStatusBar->GetPaneInfo(3, id, style, width);
+    auto font = reinterpret_cast<HFONT>(m_pStatusBar->SendMessage(WM_GETFONT));
+    if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));  // the bar's own
+    CClientDC dc(m_pStatusBar);
+    CFont* old = dc.SelectObject(CFont::FromHandle(font));
+    const int needed = std::max(dc.GetTextExtent(totals).cx + 2, kTotalsPaneWidth);
+    dc.SelectObject(old);
+    if (needed != width) {
+      m_pStatusBar->SetPaneInfo(3, id, style, needed);
+      RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, ID_PANE_TOTALS, reposDefault, nullptr,
+                     nullptr, TRUE);
+    }
   }
   // The disc's estimate walks every slide and looks at measured photos' files: a worker makes it
   // and posts it back, so a large project's update does not hold the window.

@@ -33,6 +33,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/DialogTexts.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/registry/Hive.h"
 #include "platform/shellapi/ShellExecute.h"
@@ -429,6 +430,7 @@ void CSlideshowApp::InitProgramServices() {
   // Every window speaks the language, whichever window opens first: the file dialogs' type names
   // and the shell's place names (the home folder, the file system) too.
   pictavo::mfc::SetFilterTextSource(&TranslateFileTypeName);
+  pictavo::mfc::SetDialogTextSource(&TranslateDialog);
   ApplyPlaceNames();
 
   char title[260] = {};

@@ -45,14 +45,7 @@ int Ask(UINT nID, UINT nType) {
 
 // The recorder named in the question that it is gone; the id stays the box's help id.
 int AskGone(const CString& name, UINT nType) {
-  CString text;
-  text.Format(
-      LoadLangFormat(IDS_RECORDER_GONE,
-                     "The recorder %s is no longer there: it may have been unplugged or switched off. "
-                     "Please connect it and retry, or choose another recorder on the DVD/CD Recorder "
-                     "Options page."),
-      name.GetString());
-  return AfxMessageBox(text, nType, IDS_RECORDER_GONE);
+  return AfxMessageBox(RecorderGoneText(name), nType, IDS_RECORDER_GONE);
 }
 
 // Why the recorder did not answer, asked with Retry/Cancel: a drive another program holds, or one
@@ -185,6 +178,17 @@ int CheckDiscForDVD(CBurnEngine* pEngine) {
       answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain);
     if (answer != IDRETRY) return 0;
   }
+}
+
+CString RecorderGoneText(const CString& name) {
+  CString text;
+  text.Format(
+      LoadLangFormat(IDS_RECORDER_GONE,
+                     "The recorder %s is no longer there: it may have been unplugged or switched off. "
+                     "Please connect it and retry, or choose another recorder on the DVD/CD Recorder "
+                     "Options page."),
+      name.GetString());
+  return text;
 }
 
 int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {

@@ -4,6 +4,7 @@
 // must not. A Yes to "simulation is not supported" sets the project's write flag to 1. UI thread.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CBurnEngine;
@@ -34,6 +35,10 @@ enum DiscProfile : int {
   PROFILE_DVD_PLUS_RW = 0x1A,
   PROFILE_DVD_PLUS_R = 0x1B,
 };
+
+// What the user is told of a recorder, named as the recorder page names it, that is no longer
+// there (unplugged, switched off): on every road, in the checks and during a job.
+CString RecorderGoneText(const CString& name);
 
 // DVD output through the maker's engine: a ready unit, a DVD profile, a blank disc (a rewritable
 // one may be overwritten after question 131).

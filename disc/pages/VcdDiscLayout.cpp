@@ -18,6 +18,7 @@
 #include "disc/engines/MpegSource.h"
 #include "disc/engines/OriginalFiles.h"
 #include "disc/engines/PbcLists.h"
+#include "disc/pages/DiscChecks.h"
 #include "disc/pages/DiscMenuRules.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/DlgProgress.h"
@@ -287,7 +288,13 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
     BYTE info[36] = {};
     ScsiImpUse* device = g_pActiveBurnEngine != nullptr ? g_pActiveBurnEngine->GetCurrentDevice() : nullptr;
     while (!CBurnLib::ReadDiscInformation(device, info)) {
-      if (!AskRetry(job->window, LoadLangString(IDS_DISC_CAPACITY_RETRY),
+      // A recorder unplugged after Burn's check is said to be gone, as the DVD road says it: no
+      // read of the disc succeeds until it is back.
+      const bool gone = device != nullptr && device->Gone();
+      if (gone) WriteErrorLog("Video CD: the recorder %s is no longer there.", device->Name().c_str());
+      if (!AskRetry(job->window,
+                    gone ? RecorderGoneText(CString(device->Name().c_str()))
+                         : LoadLangString(IDS_DISC_CAPACITY_RETRY),
                     LoadLangString(IDS_DISC_CAPACITY_ERROR))) {
         WriteLog("Reading the disc capacity was cancelled.");
         return Stop(author, sink);

@@ -14,7 +14,9 @@ namespace pictavo {
 // beside it carrying its name) is not such a refusal. They are found by trying: a hidden file
 // with each such character alone is made in the folder and removed at once, so only those that
 // disk refuses are named. Where none can be told apart so, all of them are; for EIO, which a
-// failing disk says too, only those refused where a plain name is taken.
+// failing disk says too, only those refused where a plain name is taken. A share that answers EIO
+// to everything for a few seconds after it refused a name (smbnetfs) is waited out, up to eight
+// seconds, and the characters it refused during such a spell are all named.
 std::string RefusedNameCharacters(const std::string& path, int error);
 
 // The last character of the name of `path`, '.' or ' ', when its disk refuses a name ending so

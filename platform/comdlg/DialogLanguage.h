@@ -36,5 +36,6 @@ inline constexpr UINT kTextReplacePrompt = 63622;
 inline constexpr UINT kTextFileNotFolder = 63623;
 inline constexpr UINT kTextOutsideRoot = 63624;  // two: the path, then the root
 inline constexpr UINT kTextNoFolder = 63625;
+inline constexpr UINT kTextNameRefused = 63626;  // two: the path, then the characters ("\":\"")
 
 }  // namespace pictavo::comdlg

@@ -1,7 +1,10 @@
 // The open and save dialogs behind GetOpenFileName and GetSaveFileName: a folder combo box, the
 // list of folders and filtered files, the name edit that takes names, paths, folders and
 // patterns, the filter combo box, OK and Cancel.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/RefusedName.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
 #include "platform/comdlg/DialogLanguage.h"
@@ -441,6 +445,18 @@ bool FileDialog::Accept(std::vector<std::string> paths) {
     }
     const bool pathMustExist = m_save || (Flags() & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST));
     if (pathMustExist && !IsFolder(ParentOf(path))) {
+      // A share's client that was asked for a name the share refuses (smbnetfs) answers EIO to
+      // everything for a few seconds, the folder too: the name is at fault, and its characters
+      // are named.
+      struct stat parent {};
+      const bool io = ::stat(ParentOf(path).c_str(), &parent) != 0 && errno == EIO;
+      const std::string refused = io ? RefusedNameCharacters(path, EIO) : std::string();
+      if (!refused.empty()) {
+        Ask(TextWith(kTextNameRefused, "%s\nThe disk there does not accept %s in a file name.", path,
+                     QuotedCharacters(refused)),
+            MB_OK | MB_ICONWARNING);
+        return false;
+      }
       Ask(TextWith(kTextNoPath, "%s\nPath does not exist.\nCheck the path and try again.", path),
           MB_OK | MB_ICONWARNING);
       return false;

@@ -3,6 +3,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/mfc/DialogTexts.h"
 #include "platform/mfc/ThreadState.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/Resources.h"
@@ -16,6 +17,18 @@ ON_COMMAND(IDCANCEL, OnCancel)
 ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
 ON_MESSAGE(WM_SETFONT, HandleSetFont)
 END_MESSAGE_MAP()
+
+namespace pictavo::mfc {
+namespace {
+DialogTextSource g_dialogTextSource = nullptr;  // set at start, before any dialog
+}  // namespace
+void SetDialogTextSource(DialogTextSource source) {
+  g_dialogTextSource = source;
+}
+DialogTextSource GetDialogTextSource() {
+  return g_dialogTextSource;
+}
+}  // namespace pictavo::mfc
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
@@ -168,6 +181,10 @@ void CDialog::MapDialogRect(LPRECT lpRect) const {
 }
 
 BOOL CDialog::OnInitDialog() {
+  // The template's texts first: what the members hold (a message, a name) is the dialog's own.
+  if (pictavo::mfc::g_dialogTextSource != nullptr && m_lpDialogTemplate == nullptr &&
+      m_lpszTemplateName != nullptr && IS_INTRESOURCE(m_lpszTemplateName))
+    pictavo::mfc::g_dialogTextSource(m_hWnd, LOWORD(reinterpret_cast<ULONG_PTR>(m_lpszTemplateName)));
   if (!UpdateData(FALSE)) {
     EndDialog(-1);
     return FALSE;

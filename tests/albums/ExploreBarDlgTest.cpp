@@ -4,11 +4,15 @@
 // windows land. Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,7 @@
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -514,6 +519,55 @@ TEST_F(ExploreBarDlgTest, ThePlacesInTheTreeAndTheListFollowTheLanguage) {
   }
   g_languageSettings.LangIniFile = saved;
   ApplyPlaceNames();
+}
+
+// The "Modified" column in Berlin reads each file's time as the clock on the wall read it that day,
+// whatever the season now: a July noon and a December noon both show 12:00, the first half hour
+// of summer time shows 03:30 (not 02:30, an hour that day did not have), and both 02:30 of the
+// autumn night show as 02:30.
+TEST_F(ExploreBarDlgTest, ModifiedTimesAreReadWithTheOffsetOfTheirOwnDate) {
+  // The zone is read again as it is set and as it is given back.
+  struct Berlin {
+    Berlin() {
+      env.emplace("TZ", "Europe/Berlin");
+      tzset();
+    }
+    ~Berlin() {
+      env.reset();
+      tzset();
+    }
+    std::optional<pictavo::test::ScopedEnv> env;
+  } zone;
+  const fs::path folder = fs::path(scratch.Path()) / "Seasons";
+  const struct {
+    const char* name;
+    int year, month, day, hour, minute;  // UTC
+    const char* shown;
+  } cases[] = {
+      {"july.jpg", 2024, 7, 15, 10, 0, "2024-07-15 12:00"},
+      {"december.jpg", 2024, 12, 15, 11, 0, "2024-12-15 12:00"},
+      {"spring.jpg", 2024, 3, 31, 1, 30, "2024-03-31 03:30"},
+      {"autumn-summer.jpg", 2024, 10, 27, 0, 30, "2024-10-27 02:30"},
+      {"autumn-winter.jpg", 2024, 10, 27, 1, 30, "2024-10-27 02:30"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Touch(folder / c.name, 10);
+    tm utc{};
+    utc.tm_year = c.year - 1900;
+    utc.tm_mon = c.month - 1;
+    utc.tm_mday = c.day;
+    utc.tm_hour = c.hour;
+    utc.tm_min = c.minute;
+    const timespec times[2] = {{timegm(&utc), 0}, {timegm(&utc), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  }
+  Open(folder.string());
+  Panel().SendMessage(WM_COMMAND, 32818);  // Details
+  for (const auto& c : cases) {
+    const int row = RowOf(c.name);
+    ASSERT_GE(row, 0) << c.name;
+    EXPECT_EQ(std::string(Files().GetItemText(row, BROWSER_COLUMN_MODIFIED).GetString()), c.shown) << c.name;
+  }
 }
 
 TEST_F(ExploreBarDlgTest, HeaderClicksSortBySizeUpThenDownAndTheViewKeepsTheOrder) {

@@ -14,7 +14,10 @@
 #include "services/LanguageSettings.h"
 #include "tests/controls/ListHostFixture.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/PngPicture.h"
+#include "tests/support/ScreenText.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/SnapshotPath.h"
 
 namespace {
 
@@ -239,6 +242,43 @@ TEST_F(AlbumListBoxTest, CardTextsFollowTheAlbum) {
   CDVDAlbumMovie clips(nullptr);
   EXPECT_EQ(CMyListBoxA::CountText(&clips), "Total Video Clips: 00");
   EXPECT_FALSE(CMyListBoxA::ShowsMusicMark(&clips));
+}
+
+// The count on the card of a video album of 1,200 clips, and of a photo album as full, is read
+// whole, as tesseract reads the drawn card: the words before it give way, never its digits (the
+// card read "Total Video Clips: 1...").
+TEST_F(AlbumListBoxTest, ACardsCountIsReadWhole) {
+  CDVDAlbumMovie clips(nullptr);
+  clips.Set_strAlbumName("Clips");
+  for (int i = 0; i < 1200; ++i) clips.InsertVideoItemData(new _DV_LIST_ITEM_DATA, nullptr);
+  CDVDAlbumImage photos;
+  photos.Set_strAlbumName("Photos");
+  for (int i = 0; i < 12345; ++i) photos.AddDVDImage(new CDVDImage(&photos));
+  Add(&clips);
+  Add(&photos);
+  const struct {
+    int item;
+    const char* name;
+    const char* number;
+  } cards[] = {{0, "card-count-clips.png", "1200"}, {1, "card-count-photos.png", "12345"}};
+  for (const auto& c : cards) {
+    Canvas canvas(260, 80);
+    Draw(canvas, c.item, 0);
+    // The count line alone, as a picture.
+    const CRect line = AlbumCardLayout::Count(RECT{0, 0, 260, 80}, 1);
+    std::vector<png_byte> rgb;
+    for (int y = line.top - 2; y < line.top + 18; ++y)
+      for (int x = line.left - 4; x < line.right + 8; ++x) {
+        const COLORREF colour = canvas.At(x, y);
+        rgb.insert(rgb.end(),
+                   {static_cast<png_byte>(GetRValue(colour)), static_cast<png_byte>(GetGValue(colour)),
+                    static_cast<png_byte>(GetBValue(colour))});
+      }
+    const std::string png = pictavo::test::SnapshotPath(c.name);
+    ASSERT_TRUE(pictavo::test::WritePng(png, line.Width() + 12, 20, rgb));
+    const std::string read = pictavo::test::ReadScreenText(png, png + ".read.png");
+    EXPECT_NE(read.find(c.number), std::string::npos) << c.name << " reads \"" << read << "\"";
+  }
 }
 
 TEST_F(AlbumListBoxTest, DropTargetUsesTheSelectedCardWithTextsOnePixelUpAndLeft) {

@@ -160,6 +160,57 @@ TEST(EncodeProgressText, TheEstimateStartsOverWhenTheCountGoesBack) {
   EXPECT_EQ(ms, 15900u);  // 1,590 frames at 100 a second
 }
 
+// The program's own time leaves out what it did not run: readings a second apart count whole, a
+// step of more than five seconds between two (the process stopped, the computer suspended) counts
+// nothing, and a clock that stands or goes back counts nothing either.
+TEST(EncodeProgressText, TheProgramsTimeLeavesOutWhatItDidNotRun) {
+  struct Reading {
+    ULONGLONG clock;
+    ULONGLONG time;
+    ULONGLONG gap;
+  };
+  const Reading kReadings[] = {
+      {1000000, 1000000, 0},  // the first reading starts it
+      {1001000, 1001000, 0},      {1002000, 1002000, 0},
+      {1007000, 1007000, 0},                              // five seconds: a slow tick, not a gap
+      {1607000, 1007000, 600000},                         // stopped ten minutes
+      {1608000, 1008000, 0},      {1607500, 1008000, 0},  // the clock went back
+      {1609000, 1009000, 0},      {1615001, 1009000, 6001},
+  };
+  encode_text::ProgramTime time;
+  for (const Reading& r : kReadings) {
+    ULONGLONG gap = 12345;
+    EXPECT_EQ(time.At(r.clock, &gap), r.time) << r.clock;
+    EXPECT_EQ(gap, r.gap) << r.clock;
+  }
+}
+
+// A run stopped with its ffmpeg for ten minutes (a laptop suspended) 64 s before its end: told
+// with the program's own time, the time to go stays about a minute after it and ffmpeg was never
+// silent; with the wall clock it read 2h:14m:48s and "ffmpeg has not answered for 600 s".
+TEST(EncodeProgressText, AStoppedRunIsNeitherSilentNorSlowerAfterwards) {
+  constexpr ULONGLONG kTotal = 6400;  // frames, 100 a second
+  encode_text::ProgramTime time;
+  encode_text::RemainingEstimate estimate;
+  ULONGLONG clock = 5000000;
+  ULONGLONG lastReport = time.At(clock);  // the run's start
+  // The timer and the reports tick together once a second.
+  const auto tick = [&](ULONGLONG frames) {
+    ULONGLONG gap = 0;
+    const ULONGLONG now = time.At(clock, &gap);
+    if (gap > 0) estimate.Reset();
+    EXPECT_EQ(encode_text::SilenceNotice(now - lastReport), "") << clock;
+    lastReport = now;
+    estimate.Report(now, frames);
+  };
+  for (ULONGLONG frames = 0; frames <= 3200; frames += 100, clock += 1000) tick(frames);
+  clock += 600000;  // stopped
+  for (ULONGLONG frames = 3300; frames <= 4000; frames += 100, clock += 1000) tick(frames);
+  ULONGLONG ms = 0;
+  ASSERT_TRUE(estimate.Remaining(kTotal, &ms));
+  EXPECT_NEAR(static_cast<double>(ms), 24000.0, 2400.0);
+}
+
 // The success message names where the video went: the format's subfolder of the output folder.
 // A hung ffmpeg is told after a minute without a report, in whole seconds.
 TEST(EncodeProgressText, ASilentFfmpegIsToldAfterAMinute) {

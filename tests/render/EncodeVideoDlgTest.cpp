@@ -2,12 +2,19 @@
 // while the real ffmpeg writes the project.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,6 +33,8 @@
 #include "tests/support/PngPicture.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
+
+extern char** environ;
 
 namespace {
 
@@ -411,6 +420,67 @@ TEST_F(EncodeVideoDlgTest, ShutDownWhenDoneCountsDownAndCanBeStopped) {
   const std::string log = Log();
   EXPECT_NE(log.find("The computer powers off in 60 seconds unless the user stops it."), std::string::npos);
   EXPECT_NE(log.find("The user stopped the shutdown of the computer."), std::string::npos);
+}
+
+// The program stopped together with its ffmpeg for seconds (a stopped job, a suspended laptop):
+// the log tells the gap in the program's own time, after which the time still to go is measured
+// afresh (EncodeProgressText.AStoppedRunIsNeitherSilentNorSlowerAfterwards checks the arithmetic;
+// the rates of a loaded machine vary too much to judge it here), and the run goes on to its
+// videos. A shell beside the test stops it and its children, then wakes them.
+constexpr int kStopSeconds = 7;  // how long the stop of the program lasts
+
+TEST_F(EncodeVideoDlgTest, AStopOfTheWholeProgramIsNoSlownessOfFfmpeg) {
+  class StoppedDlg : public ObservedDlg {
+   public:
+    pid_t stopper = -1;
+
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      const LRESULT result = ObservedDlg::WindowProc(message, wParam, lParam);
+      if (message != WM_FFMPEG_PROGRESS) return result;
+      // Stopped while ffmpeg works: its first frames are made.
+      if (stopper < 0 && wParam > 0) stopper = StopEverything();
+      return result;
+    }
+
+   private:
+    // A shell that stops this process and its children (ffmpeg) and wakes them kStopSeconds later.
+    static pid_t StopEverything() {
+      std::string pids = std::to_string(::getpid());
+      for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid()) pids += " " + name;
+      }
+      std::string shell = "sh", flag = "-c",
+                  command = "kill -STOP " + pids + "; sleep " + std::to_string(kStopSeconds) +
+                            "; kill -CONT " + pids;
+      char* argv[] = {shell.data(), flag.data(), command.data(), nullptr};
+      pid_t pid = -1;
+      return ::posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+    }
+  };
+  OpenLogFile((m_dir / "zel.log").c_str());
+  for (const char* name : {"Long", "Longer", "Longest"}) MakeLongAlbum(name);
+  StoppedDlg dlg;
+  Script(std::string("wait-window \"") + kBoxTitle + "\" 240\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
+  ASSERT_GT(dlg.stopper, 0) << "ffmpeg never reported a frame";
+  ::waitpid(dlg.stopper, nullptr, 0);
+  EXPECT_EQ(OutputFiles().size(), 3u);
+  pictavo::log::Flush();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Video output: the program did not run for "), std::string::npos) << log;
+  EXPECT_EQ(log.find("has not answered"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include "albums/AlbumThemeDlg.h"
+#include "albums/SmallAlbumDialogs.h"
 #include "albums/VideoClipRules.h"
 #include "controls/AddFilesRun.h"
 #include "controls/FolderWalkRun.h"
@@ -26,12 +27,14 @@
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/PageMenu.h"
+#include "disc/pages/ProcessErrorDlg.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/comdlg/BrowseForFolder.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogTexts.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/User.h"
 #include "services/LangFormat.h"
@@ -301,6 +304,127 @@ TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsInGerman) {
     }
     if (open) dialog.DestroyWindow();
   }
+  host.DestroyWindow();
+  g_languageSettings.LangIniFile = saved;
+  pictavo::shell::SetLanguageRoot("");
+}
+
+// The program's dialogs take their texts from the language file as they open, whatever class makes
+// them and whether or not its code asks: every template opened as a plain dialog, with the
+// program's text source, shows the German file's text wherever the file has one of its own. And
+// the dialogs that once opened in English but for the sentence their caller gave them (a folder
+// dropped on the album list, deleting an album, the disk-space warning) show German titles, check
+// boxes and buttons, their callers' texts kept.
+TEST_F(DialogLayoutTest, EveryDialogTakesItsGermanTextsAsItOpens) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const char* source = std::getenv("PICTAVO_SOURCE_DIR");
+  pictavo::shell::SetLanguageRoot(std::string(source ? source : ".") + "/data");
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  pictavo::mfc::SetDialogTextSource(&TranslateDialog);  // as the program sets it at its start
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
+                            nullptr, 0));
+  // The texts a window shows, by control id ("title" for the caption).
+  const auto shownTexts = [](HWND dialog) {
+    std::map<std::string, std::string> shown;
+    char text[1024] = {};
+    ::GetWindowText(dialog, text, sizeof text);
+    shown["title"] = text;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char kind[64] = {};
+      ::GetClassName(child, kind, sizeof kind);
+      if (std::string(kind) == "ListBox" || std::string(kind) == "ComboBox") continue;  // items, not a text
+      ::GetWindowText(child, text, sizeof text);
+      shown[std::to_string(::GetDlgCtrlID(child))] = text;
+    }
+    return shown;
+  };
+  int checked = 0;
+  for (const DialogTemplate& t : ProgramDialogs()) {
+    const std::string where = t.file + " dialog " + std::to_string(t.id);
+    CDialog dialog(t.id, t.child ? &host : nullptr);
+    // A template of the program's own window classes opens only with its class: its own test.
+    if (!dialog.Create(t.id, t.child ? &host : nullptr)) continue;
+    const std::map<std::string, std::string> shown = shownTexts(dialog.m_hWnd);
+    CString section;
+    section.Format("DIALOG_IDD_%u", t.id);
+    for (const TemplateText& text : t.texts) {
+      const CString german = ReadLangValue(section, text.control.c_str());
+      const auto at = shown.find(text.control);
+      if (german.IsEmpty() || german.Find('[') == 0 || std::string(german.View()) == text.text ||
+          at == shown.end())
+        continue;
+      ++checked;
+      EXPECT_EQ(at->second, std::string(german.View())) << where << " control " << text.control;
+    }
+    dialog.DestroyWindow();
+  }
+  EXPECT_GT(checked, 300);
+
+  // The dialogs opened by their own classes, as their callers open them.
+  const CString message = "Möchten Sie dem Album Fotos aus /home/me/Bilder/Reise hinzufügen?";
+  struct Opened {
+    const char* name;
+    std::function<INT_PTR()> run;
+    std::map<std::string, std::string> expected;
+  };
+  const Opened opened[] = {
+      {"a folder dropped on the album list",
+       [&] {
+         CAddDirectoryDlg dialog;
+         dialog.m_strMessage = message;
+         return dialog.DoModal();
+       },
+       {{"title", "Fotos eines Ordners zum Album hinzufügen"},
+        {"1557", "Fotos eines Ordners zum Album hinzufügen"},
+        {"1198", std::string(message.View())},
+        {"1197", "Fotos der Unterordner einbeziehen"},
+        {"1", "Ja"},
+        {"2", "Nein"}}},
+      {"deleting an album",
+       [] {
+         CDeleteAlbumDlg dialog;
+         dialog.m_strAlbumName = "Reise";
+         return dialog.DoModal();
+       },
+       {{"title", "Möchten Sie das Album löschen \"Reise\"?"},
+        {"1514", "Warnung:"},
+        {"1515",
+         "Alle Daten des Albums gehen verloren, wenn Sie das Fotoalbum löschen. Möchten Sie es löschen?"},
+        {"1", "Ja"},
+        {"2", "Nein"}}},
+      {"the disk-space warning",
+       [] {
+         CDiskSpaceWarningDlg dialog;
+         return dialog.DoModal();
+       },
+       {{"title", "Warnung: Speicherplatz"},
+        {"1556", "Möchten Sie jetzt aufräumen?"},
+        {"1", "&Ja"},
+        {"2", "&Nein"}}},
+  };
+  for (const Opened& o : opened) {
+    std::map<std::string, std::string> shown;
+    pictavo::test::ModalSteps steps(
+        pictavo::test::ModalSteps::Dialog(o.name,
+                                          [] {
+                                            const HWND active = ::GetActiveWindow();
+                                            return active != nullptr && ::IsWindowVisible(active) ? active
+                                                                                                  : HWND{};
+                                          }),
+        {[&](HWND d) {
+          shown = shownTexts(d);
+          ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+          return true;
+        }});
+    EXPECT_EQ(o.run(), IDCANCEL) << o.name;
+    EXPECT_TRUE(steps.Finished()) << o.name;
+    for (const auto& [control, text] : o.expected)
+      EXPECT_EQ(shown[control], text) << o.name << " " << control;
+  }
+
+  pictavo::mfc::SetDialogTextSource(nullptr);
   host.DestroyWindow();
   g_languageSettings.LangIniFile = saved;
   pictavo::shell::SetLanguageRoot("");

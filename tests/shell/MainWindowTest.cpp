@@ -850,3 +850,43 @@ TEST_F(MainWindowTest, ARecentProjectFoundMissingLeavesTheList) {
     said += line.find(gone + " does not exist") != std::string::npos;
   EXPECT_EQ(said, 1);
 }
+
+// A project of a photo album of two photos and a video album of 150 clips: the status bar counts
+// the clips beside the albums and photos, and the album's card reads its count whole; tesseract
+// reads both from the window as the user sees it (the card read "Total Video Clips: 1...", the
+// status bar "0 Photos" alone).
+TEST_F(MainWindowTest, TheClipsAreCountedWholeOnTheCardAndInTheStatusBar) {
+  const std::string media = folder / "media/";
+  fs::create_directories(media);
+  for (const char* photo : {"beach_landscape.jpg", "tower_portrait.jpg"})
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240",
+                                    "-frames:v", "1", media + photo}));
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=size=320x240:rate=25", "-f", "lavfi", "-i", "sine", "-t", "3",
+                                  "-pix_fmt", "yuv420p", media + "clip.mp4"}));
+  std::ostringstream project;
+  project << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">\n"
+          << "  <album kind=\"photo\" name=\"Trip\">\n"
+          << "    <slide path=\"" << media << "beach_landscape.jpg\" one=\"-1\" two=\"-1\" />\n"
+          << "    <slide path=\"" << media << "tower_portrait.jpg\" one=\"-1\" two=\"-1\" />\n"
+          << "  </album>\n  <album kind=\"video\" name=\"Clips\">\n";
+  for (int i = 0; i < 150; ++i)
+    project << "    <clip path=\"" << media
+            << "clip.mp4\" width=\"320\" height=\"240\" fps=\"25\" audio=\"1\" duration=\"3000\" start=\"0\" "
+               "end=\"3000\" />\n";
+  project << "  </album>\n</pictavo_project>\n";
+  const std::string file = folder / "clips.r7m";
+  std::ofstream(file) << project.str();
+  const std::string shot = pictavo::test::SnapshotPath("main-window-clip-counts.png");
+  std::ostringstream script;
+  script << "wait-window \"clips - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "snapshot \"" << shot << "\" \"clips - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run =
+      RunProgram(folder.Path(), {file}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string read = pictavo::test::ReadScreenText(shot, folder / "clip-counts-large.png");
+  EXPECT_NE(read.find("2 Albums, 2 Photos, Total Video Clips: 150"), std::string::npos) << read;
+  EXPECT_NE(read.find("150"), read.rfind("150")) << "the card's count and the status bar's: " << read;
+}

@@ -34,8 +34,9 @@ class BusyShare {
     kIo /* EIO, as a FUSE client of an SMB share that cannot append either */
   };
 
-  // `every`: every rename onto an existing name is refused so, closed files' too.
-  explicit BusyShare(bool every = false, WindowsNames names = WindowsNames::kTaken) {
+  // `every`: every rename onto an existing name is refused so, closed files' too. `spellMs`: a
+  // refused name leaves the share answering every request with EIO for so long (smbnetfs).
+  explicit BusyShare(bool every = false, WindowsNames names = WindowsNames::kTaken, int spellMs = 0) {
     std::filesystem::create_directories(m_scratch / "server");
     std::filesystem::create_directories(m_scratch / "mount");
     m_mount = m_scratch / "mount";
@@ -48,6 +49,7 @@ class BusyShare {
       args.push_back("names=EIO");
       args.push_back("append=EIO");
     }
+    if (spellMs > 0) args.push_back("spell=" + std::to_string(spellMs));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -626,6 +626,48 @@ INSTANTIATE_TEST_SUITE_P(EachStage, VcdWorkerStage, ::testing::ValuesIn(kStageCa
                            return name;
                          });
 
+// A recorder unplugged after Burn's check, while the Video CD job made its stills: the question is
+// that it is gone, named as the DVD road names it, not a disc capacity that could not be read
+// (which no retry reads while the recorder is away). Cancel ends the job leaving no image.
+TEST_F(VcdWorkerRun, ARecorderGoneDuringTheJobIsSaidToBeGone) {
+  MakeProject(false);
+  VirtualEngine recorder(Medium(MediumKind::CdR));
+  const std::string folder = recorder.scratch.Path();
+  const std::string name = recorder.Drive().Name();
+  std::vector<std::string> asked;
+  SetVcdLayoutUi({[this](HWND, const CString& text, const CString&) { m_shown.push_back(text.GetString()); },
+                  [&](HWND, const CString& text, const CString&) {
+                    asked.push_back(text.GetString());
+                    return false;
+                  }});
+  g_pActiveBurnEngine = &recorder.engine;
+  g_nImageOutputFlags = kImageOutputBurn;
+  g_bEncodeCancelled = 0;
+  ResetEvent(g_hEncodeCancelEvent);
+  std::filesystem::rename(folder, folder + ".away");  // unplugged after the check
+  const std::string out = m_dir / "out";
+  fs::create_directories(out);
+  pictavo::test::MessageWindow window;
+  g_hEncodeNotifyWnd = window.Handle();
+  VideoCDJob job{};
+  job.window = window.Handle();
+  job.albumCount = 1;
+  job.albumsPerMenuPage = 4;
+  SetJobPath(job.cuePath, (out + "/Disc.cue").c_str());
+  SetJobPath(job.binPath, (out + "/Disc.bin").c_str());
+  VCDEncodeAndBurnThread(&job);
+  std::filesystem::rename(folder + ".away", folder);
+  g_pActiveBurnEngine = nullptr;
+  g_nImageOutputFlags = kImageOutputFiles;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0],
+            "The recorder " + name +
+                " is no longer there: it may have been unplugged or switched off. Please connect it and "
+                "retry, or choose another recorder on the DVD/CD Recorder Options page.");
+  EXPECT_TRUE(m_shown.empty()) << m_shown[0];
+  EXPECT_FALSE(fs::exists(job.binPath));
+}
+
 // Asked to shut the computer down when done, the job counts down first. Stopped, or refused by
 // the desktop, the job ends as a finished one, saying why the computer is still on; closing asks
 // nothing.

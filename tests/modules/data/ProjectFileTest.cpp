@@ -1233,6 +1233,7 @@ TEST(ProjectFile, ASaveUnderANameItsDiskRefusesNamesTheCharacters) {
     Names names;
     const char* name;
     const char* reason;  // null: saved
+    int spellMs = 0;     // how long the share answers EIO to everything after a refusal (smbnetfs)
   };
   const Case kCases[] = {
       {"NTFS", Names::kInvalid, "Day:1.r7m",
@@ -1255,10 +1256,17 @@ TEST(ProjectFile, ASaveUnderANameItsDiskRefusesNamesTheCharacters) {
        "the disk there does not accept a file name ending in \" \"; choose a name without it at the end"},
       {"SMB through FUSE, EIO, a name it takes", Names::kIo, "Day 1.r7m", nullptr},
       {"a share that takes them", Names::kTaken, "Day:1.r7m", nullptr},
+      {"smbnetfs, EIO to everything for a while after", Names::kIo, "Day:1.r7m",
+       "the disk there does not accept \":\" in a file name; choose a name without it", 2000},
+      {"smbnetfs, two of them", Names::kIo, "Best? Trip*.r7m",
+       "the disk there does not accept \"?\" and \"*\" in a file name; choose a name without them", 2000},
+      {"smbnetfs, a name ending in a dot", Names::kIo, "Day.",
+       "the disk there does not accept a file name ending in \".\"; choose a name without it at the end",
+       2000},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    pictavo::test::BusyShare share(false, c.names);
+    pictavo::test::BusyShare share(false, c.names, c.spellMs);
     ASSERT_TRUE(share.Mounted());
     CDVDProject project;
     AddPhotoAlbum(project, "Trip");

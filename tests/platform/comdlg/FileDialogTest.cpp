@@ -7,6 +7,7 @@
 #include "ComdlgFixture.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Snapshot.h"
 
@@ -417,6 +418,25 @@ TEST_F(FileDialogTest, MissingFilesAndFoldersAreToldAndTheDialogStays) {
   Script(WaitWindow(OpenTitle()) + "type new.jpg\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&free.ofn)) << m_scriptFailure;
   EXPECT_EQ(free.File(), Path("photos/new.jpg"));
+}
+
+// Save As "Day:1" on a Windows share through smbnetfs: the share refuses the name with EIO and
+// then answers EIO to everything, its folder too, for a few seconds. The box names the character
+// the share refuses; it does not say the folder is missing. The dialog stays for another name.
+TEST_F(FileDialogTest, ANameAShareRefusesIsToldByItsCharacters) {
+  pictavo::test::BusyShare share(false, pictavo::test::BusyShare::WindowsNames::kIo, 2000);
+  if (!share.Mounted()) GTEST_SKIP() << "the share needs /dev/fuse";
+  Record r(m_owner,
+           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
+           "Project(*.r7m)\0*.r7m\0\0"s);
+  r.ofn.lpstrDefExt = "r7m";
+  r.ofn.lpstrInitialDir = share.Path().c_str();
+  Script(WaitWindow(SaveTitle()) + "type Day:1\nkey Enter\n" + WaitWindow(SaveTitle()) +
+             "wait-text 65535 \"The disk there does not accept \"\":\"\" in a file name.\"\nkey Enter\n" +
+             WaitWindow(SaveTitle()) + "key Escape",
+         SaveTitle());
+  EXPECT_FALSE(GetSaveFileName(&r.ofn));
+  EXPECT_EQ(m_scriptFailure, "");
 }
 
 TEST_F(FileDialogTest, StartsInTheFolderOfTheInitialNameOrTheInitialFolder) {

@@ -8,6 +8,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Time.h"
+#include "platform/kernel/TimeZone.h"
 
 namespace {
 
@@ -116,6 +117,37 @@ TEST(Time, LocalTimeUsesTheZoneOffsetOfNow) {
   const FILETIME start = MakeFileTime(0);
   FILETIME out{};
   EXPECT_FALSE(LocalFileTimeToFileTime(&start, &out)) << "before 1601";
+}
+
+// A UTC time read as the local clock read it on its own date: Berlin's summer and winter offsets
+// by the date converted, not by today's, the spring gap skipped and the autumn hour twice.
+TEST(Time, ZoneSpecificLocalTimeUsesTheOffsetOfItsOwnDate) {
+  ZoneScope scope("Europe/Berlin");
+  const struct {
+    SYSTEMTIME utc;
+    WORD day, hour, minute;
+  } cases[] = {
+      {{2024, 7, 1, 15, 10, 0, 0, 0}, 15, 12, 0},   // CEST
+      {{2024, 12, 0, 15, 11, 0, 0, 0}, 15, 12, 0},  // CET
+      {{2024, 3, 0, 31, 0, 59, 0, 0}, 31, 1, 59},   // the last minute of winter time
+      {{2024, 3, 0, 31, 1, 30, 0, 0}, 31, 3, 30},   // 02:30 did not happen that night
+      {{2024, 10, 0, 27, 0, 30, 0, 0}, 27, 2, 30},  // the first 02:30, summer time
+      {{2024, 10, 0, 27, 1, 30, 0, 0}, 27, 2, 30},  // the second, winter time
+      {{1985, 1, 0, 1, 0, 0, 0, 0}, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SYSTEMTIME local{};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &c.utc, &local));
+    EXPECT_EQ(local.wYear, c.utc.wYear);
+    EXPECT_EQ(local.wMonth, c.utc.wMonth);
+    EXPECT_EQ(local.wDay, c.day) << c.utc.wMonth << "/" << c.utc.wDay << " " << c.utc.wHour;
+    EXPECT_EQ(local.wHour, c.hour) << c.utc.wMonth << "/" << c.utc.wDay << " " << c.utc.wHour;
+    EXPECT_EQ(local.wMinute, c.minute) << c.utc.wMonth << "/" << c.utc.wDay << " " << c.utc.wHour;
+  }
+  SYSTEMTIME bad{2024, 2, 0, 30, 0, 0, 0, 0};
+  SYSTEMTIME out{};
+  EXPECT_FALSE(SystemTimeToTzSpecificLocalTime(nullptr, &bad, &out));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST(Time, ClockReadingsAgree) {

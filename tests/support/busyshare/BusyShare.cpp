@@ -1,11 +1,13 @@
-// busyshare BACKING MOUNT [every] [names=EINVAL|ENOENT|EIO] [append=EIO]: shows the folder BACKING at MOUNT
-// as a Windows share's FUSE client does. A file open through it is neither renamed nor removed
+// busyshare BACKING MOUNT [every] [names=EINVAL|ENOENT|EIO] [append=EIO] [spell=MS]: shows the folder BACKING
+// at MOUNT as a Windows share's FUSE client does. A file open through it is neither renamed nor removed
 // (EBUSY); a refused rename first loses its target, as that client does. With "every", every
 // rename is refused so (a server that holds the files itself). With "names=", a name holding a
 // character Windows file systems refuse (\ : * ? " < > | or a control character), or ending in a
 // dot or a space, is refused with that error wherever it is looked up or made: EINVAL as NTFS
 // answers, ENOENT as exFAT and SMB clients do, EIO as some FUSE clients of Windows shares do. With
-// "append=EIO", opening a file for appending fails so (such a client's server cannot append). No
+// "append=EIO", opening a file for appending fails so (such a client's server cannot append). With
+// "spell=MS", a name refused leaves the share answering every request with EIO for MS milliseconds
+// after it, as smbnetfs does while it reconnects to the server. No
 // extended attributes, and no hard links. Runs in the foreground, one request at a time, until
 // unmounted.
 #define FUSE_USE_VERSION 31
@@ -17,7 +19,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -26,8 +30,10 @@ namespace {
 
 std::string g_backing;
 bool g_every = false;
-int g_badNames = 0;                 // the error for a name Windows refuses; 0: such names are taken
-bool g_noAppend = false;            // an open for appending fails with EIO
+int g_badNames = 0;       // the error for a name Windows refuses; 0: such names are taken
+bool g_noAppend = false;  // an open for appending fails with EIO
+int g_spellMs = 0;        // how long a refusal leaves every request failing with EIO
+std::chrono::steady_clock::time_point g_spellUntil;
 std::map<std::string, int> g_open;  // paths below the mount with open handles, by count
 
 std::string Real(const char* path) {
@@ -39,13 +45,21 @@ bool IsOpen(const char* path) {
   return found != g_open.end() && found->second > 0;
 }
 
-// The error for a path one of whose names Windows refuses, else 0.
+// EIO while the share is under the spell of a refusal, else 0.
+int Spell() {
+  return g_spellMs > 0 && std::chrono::steady_clock::now() < g_spellUntil ? -EIO : 0;
+}
+
+// The error for a path one of whose names Windows refuses, else 0; a refusal casts the spell.
 int Refused(const char* path) {
   if (g_badNames == 0) return 0;
   for (const char* c = path; *c != '\0'; ++c) {
-    if (std::strchr("\\:*?\"<>|", *c) != nullptr || static_cast<unsigned char>(*c) < 0x20) return -g_badNames;
     // A name ending in a dot or a space ("." and ".." are no names here).
-    if ((*c == '.' || *c == ' ') && (c[1] == '/' || c[1] == '\0') && c[-1] != '/') return -g_badNames;
+    if (std::strchr("\\:*?\"<>|", *c) != nullptr || static_cast<unsigned char>(*c) < 0x20 ||
+        ((*c == '.' || *c == ' ') && (c[1] == '/' || c[1] == '\0') && c[-1] != '/')) {
+      g_spellUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_spellMs);
+      return -g_badNames;
+    }
   }
   return 0;
 }
@@ -55,12 +69,14 @@ int Errno(int result) {
 }
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
+  if (const int spell = Spell()) return spell;
   if (const int refused = Refused(path)) return refused;
   return Errno(::lstat(Real(path).c_str(), st));
 }
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags) {
+  if (const int spell = Spell()) return spell;
   DIR* listing = ::opendir(Real(path).c_str());
   if (listing == nullptr) return -errno;
   while (const dirent* entry = ::readdir(listing)) {
@@ -81,11 +97,13 @@ int Opened(const char* path, fuse_file_info* info, int fd) {
 }
 
 int Open(const char* path, fuse_file_info* info) {
+  if (const int spell = Spell()) return spell;
   if (g_noAppend && (info->flags & O_APPEND) != 0) return -EIO;
   return Opened(path, info, ::open(Real(path).c_str(), info->flags & ~O_NOFOLLOW));
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* info) {
+  if (const int spell = Spell()) return spell;
   if (const int refused = Refused(path)) return refused;
   if (g_noAppend && (info->flags & O_APPEND) != 0) {
     // The client makes the file, then fails to open it for appending: an empty file is left.
@@ -115,6 +133,7 @@ int Fsync(const char*, int, fuse_file_info* info) {
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
+  if (const int spell = Spell()) return spell;
   if (flags != 0) return -EINVAL;
   if (const int refused = Refused(to)) return refused;
   if (IsOpen(from) || g_every) {
@@ -127,41 +146,50 @@ int Rename(const char* from, const char* to, unsigned int flags) {
 }
 
 int Unlink(const char* path) {
+  if (const int spell = Spell()) return spell;
   if (IsOpen(path)) return -EBUSY;
   return Errno(::unlink(Real(path).c_str()));
 }
 
 int MkDir(const char* path, mode_t mode) {
+  if (const int spell = Spell()) return spell;
   if (const int refused = Refused(path)) return refused;
   return Errno(::mkdir(Real(path).c_str(), mode));
 }
 
 int RmDir(const char* path) {
+  if (const int spell = Spell()) return spell;
   return Errno(::rmdir(Real(path).c_str()));
 }
 
 int Truncate(const char* path, off_t size, fuse_file_info* info) {
+  if (const int spell = Spell()) return spell;
   if (info != nullptr) return Errno(::ftruncate(static_cast<int>(info->fh), size));
   return Errno(::truncate(Real(path).c_str(), size));
 }
 
 int ChMod(const char* path, mode_t mode, fuse_file_info*) {
+  if (const int spell = Spell()) return spell;
   return Errno(::chmod(Real(path).c_str(), mode));
 }
 
 int ChOwn(const char* path, uid_t uid, gid_t gid, fuse_file_info*) {
+  if (const int spell = Spell()) return spell;
   return Errno(::lchown(Real(path).c_str(), uid, gid));
 }
 
 int UTimens(const char* path, const timespec times[2], fuse_file_info*) {
+  if (const int spell = Spell()) return spell;
   return Errno(::utimensat(AT_FDCWD, Real(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
 }
 
 int StatFs(const char* path, struct statvfs* st) {
+  if (const int spell = Spell()) return spell;
   return Errno(::statvfs(Real(path).c_str(), st));
 }
 
 int Access(const char* path, int mask) {
+  if (const int spell = Spell()) return spell;
   return Errno(::access(Real(path).c_str(), mask));
 }
 
@@ -179,7 +207,8 @@ void* Init(fuse_conn_info*, fuse_config* config) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: busyshare BACKING MOUNT [every] [names=EINVAL|ENOENT|EIO] [append=EIO]\n");
+    std::fprintf(
+        stderr, "usage: busyshare BACKING MOUNT [every] [names=EINVAL|ENOENT|EIO] [append=EIO] [spell=MS]\n");
     return 2;
   }
   g_backing = argv[1];
@@ -189,6 +218,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "names=ENOENT") == 0) g_badNames = ENOENT;
     if (std::strcmp(argv[i], "names=EIO") == 0) g_badNames = EIO;
     g_noAppend = g_noAppend || std::strcmp(argv[i], "append=EIO") == 0;
+    if (std::strncmp(argv[i], "spell=", 6) == 0) g_spellMs = std::atoi(argv[i] + 6);
   }
   fuse_operations ops{};
   ops.getattr = GetAttr;
