@@ -35,9 +35,10 @@ class Layout {
   }
   std::vector<int> AdvancesFrom(const std::u32string& s, int x, ParagraphDirection direction) const {
     // Text that needs shaping is measured as it is drawn: by clusters, in the faces that have it.
-    const std::vector<int> shaped = !m_font.IsSymbolFace() && (NeedsShaping(s) || direction.RightToLeftReading())
-                                        ? AdvancesOf(m_font, s, m_charExtra, direction)
-                                        : std::vector<int>{};
+    const std::vector<int> shaped =
+        !m_font.IsSymbolFace() && (NeedsShaping(s) || direction.RightToLeftReading())
+            ? AdvancesOf(m_font, s, m_charExtra, direction)
+            : std::vector<int>{};
     std::vector<int> adv;
     adv.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -139,7 +140,8 @@ class Layout {
           if (prefix[keep] + endWidth(prefix[keep]) <= limit || keep == 0) {
             line.chars = head.substr(0, keep) + end;
             line.underline = -1;
-            if (Width(line.chars, direction) > limit && (m_format & DT_END_ELLIPSIS)) EndEllipsis(line, limit);
+            if (Width(line.chars, direction) > limit && (m_format & DT_END_ELLIPSIS))
+              EndEllipsis(line, limit);
             return true;
           }
         }

@@ -114,8 +114,8 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
   fribidi_get_bidi_types(str, static_cast<FriBidiStrIndex>(n), types.data());
   fribidi_get_bracket_types(str, static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
   FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &base,
-                                          levels.data()) == 0)
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                          &base, levels.data()) == 0)
     levels.assign(n, rtl ? 1 : 0);
 
   // The face and script of each character: characters of no script of their own (blanks,
@@ -127,7 +127,8 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
   for (size_t i = 0; i < n; ++i) {
     const char32_t c = text[i];
     const hb_script_t script = hb_unicode_script(unicode, c);
-    const bool neutral = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+    const bool neutral =
+        script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
     if (!neutral) last = script;
     scripts[i] = last;
     FontFace* before = i > 0 ? faces[i - 1] : nullptr;

@@ -160,7 +160,8 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
   int markFrom = INT32_MAX, markTo = INT32_MIN;
   const auto marks = [&](size_t first, size_t count, int left, int right) {
     if (options.underlineFrom < 0 || options.underlineTo <= options.underlineFrom) return;
-    if (static_cast<int>(first) < options.underlineTo && static_cast<int>(first + count) > options.underlineFrom)
+    if (static_cast<int>(first) < options.underlineTo &&
+        static_cast<int>(first + count) > options.underlineFrom)
       markFrom = std::min(markFrom, left), markTo = std::max(markTo, right);
   };
   int pen = u0;
@@ -234,7 +235,8 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
     line(u0, u0 + run.width, baseline + font.UnderlinePosition(), font.UnderlineThickness());
   if (lf.lfStrikeOut)
     line(u0, u0 + run.width, baseline - font.StrikeoutPosition(), font.UnderlineThickness());
-  if (markFrom < markTo) line(markFrom, markTo, baseline + font.UnderlinePosition(), font.UnderlineThickness());
+  if (markFrom < markTo)
+    line(markFrom, markTo, baseline + font.UnderlinePosition(), font.UnderlineThickness());
 
   RECT box = DeviceBox(turns, x, y, minU, minV, maxU, maxV);
   Surface& s = scope.Target();
@@ -248,7 +250,8 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
         if (colour) {
           const uint32_t over = layer[static_cast<size_t>(t.y - minV) * mw + (t.x - minU)];
           if (a) row[xx] = a == 255 ? (color | (row[xx] & 0xFF000000u)) : Blend(row[xx], color, a);
-          if (over >> 24) row[xx] = (OverPremultiplied(row[xx], over) & 0x00FFFFFFu) | (row[xx] & 0xFF000000u);
+          if (over >> 24)
+            row[xx] = (OverPremultiplied(row[xx], over) & 0x00FFFFFFu) | (row[xx] & 0xFF000000u);
           continue;
         }
         if (!a) continue;

@@ -120,7 +120,8 @@ const Face* ReplacementFor(char32_t c, const ShapingFont& spec, const Face& dama
 
 }  // namespace
 
-ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font, pictavo::gdi::ParagraphDirection direction,
+ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
+                     pictavo::gdi::ParagraphDirection direction,
                      std::vector<std::shared_ptr<const Face>>& faces) {
   ShapedLine out;
   out.advances.assign(text.size(), 0);
@@ -139,7 +140,8 @@ ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font, pictavo:
 
   // The line reads in its paragraph's direction, not in one found from the line alone.
   PangoContext* context = ThreadContext();
-  pango_context_set_base_dir(context, direction.RightToLeftReading() ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+  pango_context_set_base_dir(context,
+                             direction.RightToLeftReading() ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
   std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(context));
   pango_layout_set_auto_dir(layout.get(), FALSE);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);

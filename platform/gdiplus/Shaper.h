@@ -34,7 +34,8 @@ struct ShapingFont {
 // Shapes `text` as a single line of a paragraph written in `direction`. Tabs show as spaces, other
 // control characters as nothing. Faces it used beside the family's are added to `faces`, which
 // keeps them alive.
-ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font, pictavo::gdi::ParagraphDirection direction,
+ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
+                     pictavo::gdi::ParagraphDirection direction,
                      std::vector<std::shared_ptr<const Face>>& faces);
 
 }  // namespace pictavo::gdiplus

@@ -42,7 +42,8 @@ bool IsBreak(char32_t c) {
 
 // The characters of a paragraph with the widths of their clusters as the paragraph is shaped.
 std::vector<Char> ShapeParagraph(std::u32string_view text, const ShapingFont& font,
-                                 ParagraphDirection direction, std::vector<std::shared_ptr<const Face>>& faces) {
+                                 ParagraphDirection direction,
+                                 std::vector<std::shared_ptr<const Face>>& faces) {
   ShapedLine shaped = ShapeLine(text, font, direction, faces);
   std::vector<Char> chars;
   chars.reserve(text.size());
@@ -160,7 +161,8 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
       chars.push_back(Char{static_cast<char32_t>(text[end]), 0, false});
     p = end;
   }
-  const Char ellipsis{kEllipsis, ShapeLine(std::u32string(1, kEllipsis), shaping, neutral, out.faces).width, false};
+  const Char ellipsis{kEllipsis, ShapeLine(std::u32string(1, kEllipsis), shaping, neutral, out.faces).width,
+                      false};
 
   const FaceMetrics& m = face->Metrics();
   const double pad = f.typographic ? 0 : em / 6;
@@ -182,7 +184,8 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
     if (after < count)
       after += (chars[after].c == U'\r' && after + 1 < count && chars[after + 1].c == U'\n') ? 2 : 1;
     // The paragraphs with text were counted alike when shaped.
-    const ParagraphDirection direction = p < end && paragraph < directions.size() ? directions[paragraph++] : neutral;
+    const ParagraphDirection direction =
+        p < end && paragraph < directions.size() ? directions[paragraph++] : neutral;
     size_t i = p;
     bool first = true;
     do {

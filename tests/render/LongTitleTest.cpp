@@ -121,8 +121,10 @@ TEST_F(VideoOutputTest, EveryLineOfABrokenTitleReadsInTheTitlesDirection) {
     int bangAt;  // -1 the "!" stands leftmost on the last line, 1 rightmost
   };
   const Case cases[] = {
-      {"arabic", "ar_EG.UTF-8", "\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!", -1},
-      {"hebrew", "he_IL.UTF-8", "\u05D8\u05D9\u05D5\u05DC \u05DC\u05E7\u05D4\u05D9\u05E8 \u05D4\u05D2\u05D3\u05D5\u05DC 2024!", -1},
+      {"arabic", "ar_EG.UTF-8",
+       "\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!", -1},
+      {"hebrew", "he_IL.UTF-8",
+       "\u05D8\u05D9\u05D5\u05DC \u05DC\u05E7\u05D4\u05D9\u05E8 \u05D4\u05D2\u05D3\u05D5\u05DC 2024!", -1},
       {"english", "C.UTF-8", "Trip to Cairo 2024!", 1},
   };
   for (const Case& c : cases) {
@@ -150,7 +152,8 @@ TEST_F(VideoOutputTest, EveryLineOfABrokenTitleReadsInTheTitlesDirection) {
     for (const std::string& file : OutputFiles())
       if (file.ends_with(".mp4")) video = file;
     ASSERT_FALSE(video.empty()) << "no MP4 written";
-    const std::string frame = pictavo::test::SnapshotPath(std::string("broken-title-video-") + c.what + ".png");
+    const std::string frame =
+        pictavo::test::SnapshotPath(std::string("broken-title-video-") + c.what + ".png");
     ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", "1", "-i", video,
                                     "-frames:v", "1", "-update", "1", frame}));
     pictavo::test::Picture picture;
@@ -158,7 +161,8 @@ TEST_F(VideoOutputTest, EveryLineOfABrokenTitleReadsInTheTitlesDirection) {
     ASSERT_EQ(picture.width, kWidth);
     const auto inked = [&](int x, int y) { return GetGValue(picture.At(x, y)) > 128; };
     // Rows of a line are bridged where marks stand apart from the letters (the dots under them).
-    const std::vector<pictavo::test::InkSpan> lines = pictavo::test::InkLines(kWidth, picture.height, inked, 12);
+    const std::vector<pictavo::test::InkSpan> lines =
+        pictavo::test::InkLines(kWidth, picture.height, inked, 12);
     ASSERT_EQ(lines.size(), 2u) << "the title in two lines";
     const std::vector<pictavo::test::InkSpan> columns = pictavo::test::InkColumns(kWidth, lines[1], inked);
     ASSERT_EQ(columns.size(), 5u) << "four digits and the \"!\" on the second line";

@@ -59,8 +59,8 @@ std::vector<InkSpan> InkColumns(int width, const InkSpan& line, Inked inked, int
 // or none.
 inline int NarrowestAt(const std::vector<InkSpan>& columns) {
   if (columns.size() < 2) return 0;
-  const auto narrowest = std::min_element(columns.begin(), columns.end(),
-                                          [](const InkSpan& a, const InkSpan& b) { return a.Size() < b.Size(); });
+  const auto narrowest = std::min_element(
+      columns.begin(), columns.end(), [](const InkSpan& a, const InkSpan& b) { return a.Size() < b.Size(); });
   if (narrowest == columns.begin()) return -1;
   if (narrowest + 1 == columns.end()) return 1;
   return 0;

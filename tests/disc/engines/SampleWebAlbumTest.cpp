@@ -243,9 +243,11 @@ document.body.setAttribute('data-probe', faults.length ? faults.join(' | ') : 'o
 // An album name and a caption written right to left, in an English page: each reads right to left
 // where it stands, its digits and closing "!" where the writer put them, in every style.
 TEST_F(SampleStyles, RightToLeftNamesAndCaptionsReadAsWritten) {
-  const std::string name = "\u0631\u062D\u0644\u0629 \u0645\u0635\u0631 (2024)!";  // "a trip to Egypt (2024)!"
-  const std::string caption = "\u05D9\u05DD 2024!";                                   // "sea 2024!"
-  for (int i = 0; i < album_->GetImageCount(); ++i) album_->GetImage(i)->Set_strLabel(i == 0 ? caption.c_str() : "");
+  const std::string name =
+      "\u0631\u062D\u0644\u0629 \u0645\u0635\u0631 (2024)!";  // "a trip to Egypt (2024)!"
+  const std::string caption = "\u05D9\u05DD 2024!";           // "sea 2024!"
+  for (int i = 0; i < album_->GetImageCount(); ++i)
+    album_->GetImage(i)->Set_strLabel(i == 0 ? caption.c_str() : "");
   CWebTemplateManager::SetTemplateRootOverride((source_ + "/data/web_template").c_str());
   CWebTemplateManager manager;
   manager.ScanTemplates();
@@ -265,7 +267,8 @@ TEST_F(SampleStyles, RightToLeftNamesAndCaptionsReadAsWritten) {
     std::vector<fs::path> pages = {folder / "index.html"};
     if (fs::exists(folder / "index-frame.html")) pages.push_back(folder / "index-frame.html");
     for (const auto& entry : fs::directory_iterator(folder / "slides"))
-      if (entry.path().extension() == ".html" && ReadAll(entry.path()).find(">" + caption + "<") != std::string::npos)
+      if (entry.path().extension() == ".html" &&
+          ReadAll(entry.path()).find(">" + caption + "<") != std::string::npos)
         pages.push_back(entry.path());
     ASSERT_EQ(pages.size(), fs::exists(folder / "index-frame.html") ? 3u : 2u) << "the captioned slide";
     for (const fs::path& page : pages) {
@@ -279,8 +282,10 @@ TEST_F(SampleStyles, RightToLeftNamesAndCaptionsReadAsWritten) {
   ASSERT_EQ(RunToEnd({browser_, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
                       "--disable-background-networking", "--disable-component-update", "--disable-sync",
                       "--user-data-dir=" + (out / "profile").string(), "--window-size=1024,768",
-                      "--screenshot=" + (fs::path(std::getenv("PICTAVO_BIN_DIR") ? std::getenv("PICTAVO_BIN_DIR") : ".") /
-                                         "test-output/web-album-right-to-left.png").string(),
+                      "--screenshot=" +
+                          (fs::path(std::getenv("PICTAVO_BIN_DIR") ? std::getenv("PICTAVO_BIN_DIR") : ".") /
+                           "test-output/web-album-right-to-left.png")
+                              .string(),
                       "file://" + (out / "0/index.html").string()}),
             0);
   fs::remove_all(out);

@@ -63,14 +63,16 @@ struct WrappedCase {
   int bangAt;                // -1 the "!" stands leftmost on the last line, 1 rightmost
 };
 const WrappedCase kWrappedCases[] = {
-    {"arabic", L"\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!",
+    {"arabic",
+     L"\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!",
      L"\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629", -1},
     {"hebrew", L"\u05D8\u05D9\u05D5\u05DC \u05DC\u05E7\u05D4\u05D9\u05E8 2024!",
      L"\u05D8\u05D9\u05D5\u05DC \u05DC\u05E7\u05D4\u05D9\u05E8", -1},
     {"english", L"Trip to Cairo 2024!", L"Trip to Cairo", 1},
     {"english-arabic-word", L"Trip to \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!",
      L"Trip to \u0627\u0644\u0642\u0627\u0647\u0631\u0629", 1},
-    {"arabic-own-break", L"\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629\n2024!",
+    {"arabic-own-break",
+     L"\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629\n2024!",
      L"\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629", 1},
 };
 

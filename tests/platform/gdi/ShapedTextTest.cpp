@@ -498,9 +498,11 @@ TEST(ShapedText, EveryLineOfAWrappedParagraphReadsInTheParagraphsDirection) {
     EXPECT_TRUE(pictavo::test::WritePng(
         pictavo::test::SnapshotPath("wrapped-direction-" + std::to_string(&c - kWrappedCases) + ".png"), p));
     const auto inked = [&](int x, int y) { return GetGValue(canvas.At(x, y)) < 128; };
-    const std::vector<pictavo::test::InkSpan> lines = pictavo::test::InkLines(canvas.Width(), canvas.Height(), inked);
+    const std::vector<pictavo::test::InkSpan> lines =
+        pictavo::test::InkLines(canvas.Width(), canvas.Height(), inked);
     ASSERT_EQ(lines.size(), 2u) << "the text in two lines";
-    const std::vector<pictavo::test::InkSpan> columns = pictavo::test::InkColumns(canvas.Width(), lines[1], inked);
+    const std::vector<pictavo::test::InkSpan> columns =
+        pictavo::test::InkColumns(canvas.Width(), lines[1], inked);
     ASSERT_EQ(columns.size(), 5u) << "four digits and the \"!\"";
     EXPECT_EQ(pictavo::test::NarrowestAt(columns), c.bangAt) << "where the \"!\" stands";
   }
