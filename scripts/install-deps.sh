@@ -103,8 +103,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The locales the number tests read and type numbers in: German ("1,5", "1.000") and French, whose
-# thousands are grouped with a narrow no-break space. Each generated once.
-for locale in de_DE fr_FR; do
+# thousands are grouped with a narrow no-break space; Arabic and Hebrew, written right to left, for
+# the tests of titles and pages in those scripts. Each generated once.
+for locale in de_DE fr_FR ar_EG he_IL; do
   if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
     echo "Generating the ${locale}.UTF-8 locale"
     $SUDO sed -i "s/^# *\(${locale}.UTF-8 UTF-8\)/\1/" /etc/locale.gen

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/DrawSupport.h"
 #include "modules/data/PhotoTextEffect.h"
 #include "modules/image/CxImage.h"
+#include "platform/gdi/ParagraphDirection.h"
 #include "platform/gdiplus/ColourGlyphs.h"
 #include "platform/kernel/Path.h"
 
@@ -248,12 +250,13 @@ std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t at) {
   }
 }
 
-// The line broken at its spaces into lines no wider than `width`; a word wider than that stands
-// on a line of its own.
-void BreakLine(std::wstring_view line, const TextLook& look, float width, std::vector<std::wstring>& lines) {
+// The paragraph broken at its spaces into lines no wider than `width`; a word wider than that
+// stands on a line of its own.
+std::vector<std::wstring> BreakParagraph(std::wstring_view line, const TextLook& look, float width) {
+  std::vector<std::wstring> lines;
   if (ExtentOf(line, look).Width <= width) {
     lines.emplace_back(line);
-    return;
+    return lines;
   }
   std::wstring current;
   for (std::wstring_view word : Split(line, L' ')) {
@@ -267,6 +270,7 @@ void BreakLine(std::wstring_view line, const TextLook& look, float width, std::v
     }
   }
   if (!current.empty()) lines.push_back(std::move(current));
+  return lines;
 }
 
 TextLook Scaled(const TextLook& look, float scale) {
@@ -290,10 +294,18 @@ FittedText FitStyledText(std::wstring_view text, const TextLook& look, float wid
   };
   Gdiplus::SizeF extent;
   if (fits(fitted, &extent)) return fitted;
-  std::vector<std::wstring> lines;
-  for (std::wstring_view line : Split(text, L'\n')) BreakLine(line, look, width, lines);
+  // The user's own lines stay paragraphs; the lines one is broken into are joined by line
+  // separators, so that they keep the direction of the paragraph as a whole.
   fitted.text.clear();
-  for (const std::wstring& line : lines) fitted.text += (fitted.text.empty() ? L"" : L"\n") + line;
+  bool firstParagraph = true;
+  for (std::wstring_view paragraph : Split(text, L'\n')) {
+    if (!std::exchange(firstParagraph, false)) fitted.text += L'\n';
+    bool firstLine = true;
+    for (const std::wstring& line : BreakParagraph(paragraph, look, width)) {
+      if (!std::exchange(firstLine, false)) fitted.text += static_cast<wchar_t>(pictavo::gdi::kLineSeparator);
+      fitted.text += line;
+    }
+  }
   // Outlines scale with the em, so one step nearly fits; a few more take off what rounding adds.
   for (int step = 0; step < 8 && !fits(fitted, &extent) && fitted.look.em > 1; ++step) {
     float scale = std::min(width / extent.Width, height > 0 ? height / extent.Height : 1.0f);

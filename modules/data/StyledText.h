@@ -59,7 +59,9 @@ void DrawStyledText(Gdiplus::Graphics& graphics, std::wstring_view text, const T
 // for no text.
 Gdiplus::RectF MeasureStyledText(std::wstring_view text, const TextLook& look);
 
-// A text made to fit a frame: its lines and the look to draw them in.
+// A text made to fit a frame: its lines and the look to draw them in. The user's own lines end at
+// '\n'; the lines one of them was broken into end at a line separator (U+2028), and keep its
+// direction.
 struct FittedText {
   std::wstring text;
   TextLook look;

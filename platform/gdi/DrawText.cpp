@@ -1,10 +1,12 @@
 // DrawText: lines, word breaking, ellipses, tabs and '&' prefixes laid out in a rectangle.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ParagraphDirection.h"
 #include "platform/gdi/Shaping.h"
 #include "platform/gdi/TextRender.h"
 
@@ -15,6 +17,8 @@ namespace {
 struct Line {
   std::u32string chars;
   int underline = -1;  // index into chars of the prefixed character
+  // That of the whole paragraph the line belongs to, found before it is broken into lines.
+  ParagraphDirection direction = ParagraphDirection::LeftToRight();
 };
 
 class Layout {
@@ -26,11 +30,15 @@ class Layout {
   }
 
   // Advances with tabs expanded relative to the line start.
-  std::vector<int> Advances(const std::u32string& s) const { return AdvancesFrom(s, 0); }
-  std::vector<int> AdvancesFrom(const std::u32string& s, int x) const {
+  std::vector<int> Advances(const std::u32string& s, ParagraphDirection direction) const {
+    return AdvancesFrom(s, 0, direction);
+  }
+  std::vector<int> AdvancesFrom(const std::u32string& s, int x, ParagraphDirection direction) const {
     // Text that needs shaping is measured as it is drawn: by clusters, in the faces that have it.
     const std::vector<int> shaped =
-        !m_font.IsSymbolFace() && NeedsShaping(s) ? AdvancesOf(m_font, s, m_charExtra, Rtl()) : std::vector<int>{};
+        !m_font.IsSymbolFace() && (NeedsShaping(s) || direction.RightToLeftReading())
+            ? AdvancesOf(m_font, s, m_charExtra, direction)
+            : std::vector<int>{};
     std::vector<int> adv;
     adv.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -47,10 +55,13 @@ class Layout {
     }
     return adv;
   }
-  bool Rtl() const { return (m_format & DT_RTLREADING) != 0; }
-  int Width(const std::u32string& s) const {
+  // The paragraph's direction: right to left when asked, else its first strong character's.
+  ParagraphDirection DirectionOf(std::u32string_view paragraph) const {
+    return (m_format & DT_RTLREADING) ? ParagraphDirection::RightToLeft() : ParagraphDirection::Of(paragraph);
+  }
+  int Width(const std::u32string& s, ParagraphDirection direction) const {
     int w = 0;
-    for (int a : Advances(s)) w += a;
+    for (int a : Advances(s, direction)) w += a;
     return w;
   }
 
@@ -58,7 +69,7 @@ class Layout {
   std::vector<Line> Wrap(const Line& paragraph, int limit) const {
     std::vector<Line> lines;
     const std::u32string& s = paragraph.chars;
-    std::vector<int> adv = Advances(s);
+    std::vector<int> adv = Advances(s, paragraph.direction);
     size_t start = 0;
     while (true) {
       size_t i = start;
@@ -94,6 +105,7 @@ class Layout {
         while (trimmed > start && s[trimmed - 1] == U' ') --trimmed;
       Line line;
       line.chars = s.substr(start, trimmed - start);
+      line.direction = paragraph.direction;
       if (paragraph.underline >= static_cast<int>(start) && paragraph.underline < static_cast<int>(trimmed))
         line.underline = paragraph.underline - static_cast<int>(start);
       lines.push_back(std::move(line));
@@ -105,7 +117,8 @@ class Layout {
 
   // Shortens a line that is wider than `limit` as the ellipsis flags ask. True when changed.
   bool Ellipsize(Line& line, int limit) const {
-    if (Width(line.chars) <= limit) return false;
+    const ParagraphDirection direction = line.direction;
+    if (Width(line.chars, direction) <= limit) return false;
     const std::u32string dots = U"...";
     if (m_format & DT_PATH_ELLIPSIS) {
       size_t sep = line.chars.find_last_of(U"\\/");
@@ -113,21 +126,22 @@ class Layout {
         std::u32string head = line.chars.substr(0, sep), tail = line.chars.substr(sep);
         // The head's prefixes are measured once; the dots and the tail after them only change
         // width with where a tab stop falls, so each width of them is measured once too.
-        const std::vector<long long> prefix = PrefixWidths(head);
+        const std::vector<long long> prefix = PrefixWidths(head, direction);
         const std::u32string end = dots + tail;
         std::vector<std::pair<int, long long>> endWidths;  // start position in a tab cell, width
         const auto endWidth = [&](long long x) {
           const int cell = (m_format & DT_EXPANDTABS) ? static_cast<int>(x % m_tab) : 0;
           for (const auto& [at, width] : endWidths)
             if (at == cell) return width;
-          endWidths.emplace_back(cell, WidthFrom(end, cell));
+          endWidths.emplace_back(cell, WidthFrom(end, cell, direction));
           return endWidths.back().second;
         };
         for (size_t keep = head.size(); keep-- > 0;) {
           if (prefix[keep] + endWidth(prefix[keep]) <= limit || keep == 0) {
             line.chars = head.substr(0, keep) + end;
             line.underline = -1;
-            if (Width(line.chars) > limit && (m_format & DT_END_ELLIPSIS)) EndEllipsis(line, limit);
+            if (Width(line.chars, direction) > limit && (m_format & DT_END_ELLIPSIS))
+              EndEllipsis(line, limit);
             return true;
           }
         }
@@ -140,8 +154,8 @@ class Layout {
     if (m_format & DT_WORD_ELLIPSIS) {
       // Cut at a word boundary: before the last run of spaces that leaves room for the dots.
       const std::u32string& s = line.chars;
-      const std::vector<long long> prefix = PrefixWidths(s);
-      const long long dotsWidth = Width(dots);
+      const std::vector<long long> prefix = PrefixWidths(s, direction);
+      const long long dotsWidth = Width(dots, direction);
       size_t keep = s.size();
       bool cut = false;
       while (keep > 0) {
@@ -176,8 +190,8 @@ class Layout {
   // are as wide wherever they stand.
   void EndEllipsisOf(Line& line, std::u32string source, int limit) const {
     const std::u32string dots = U"...";
-    const std::vector<long long> prefix = PrefixWidths(source);
-    const long long dotsWidth = Width(dots);
+    const std::vector<long long> prefix = PrefixWidths(source, line.direction);
+    const long long dotsWidth = Width(dots, line.direction);
     size_t keep = source.size();
     while (keep > 0 && prefix[keep] + dotsWidth > limit) --keep;
     line.chars = source.substr(0, keep) + dots;
@@ -185,17 +199,17 @@ class Layout {
   }
 
   // prefix[k]: the width of the first k characters.
-  std::vector<long long> PrefixWidths(const std::u32string& s) const {
+  std::vector<long long> PrefixWidths(const std::u32string& s, ParagraphDirection direction) const {
     std::vector<long long> prefix(s.size() + 1, 0);
-    const std::vector<int> adv = Advances(s);
+    const std::vector<int> adv = Advances(s, direction);
     for (size_t i = 0; i < adv.size(); ++i) prefix[i + 1] = prefix[i] + adv[i];
     return prefix;
   }
 
   // The width of `s` drawn from `x` pixels past the line's start (tabs stop relative to it).
-  long long WidthFrom(const std::u32string& s, int x) const {
+  long long WidthFrom(const std::u32string& s, int x, ParagraphDirection direction) const {
     long long w = 0;
-    for (int a : AdvancesFrom(s, x)) w += a;
+    for (int a : AdvancesFrom(s, x, direction)) w += a;
     return w;
   }
 
@@ -256,20 +270,29 @@ int DrawTextUtf8(HDC hdc, char* text, int count, RECT* rect, UINT format) {
   if (format & DT_SINGLELINE) {
     Line line;
     for (size_t i = 0; i < all.size(); ++i) {
-      if (all[i] == U'\r' || all[i] == U'\n') continue;
+      if (all[i] == U'\r' || all[i] == U'\n' || all[i] == kLineSeparator) continue;
       if (static_cast<int>(i) == marked) line.underline = static_cast<int>(line.chars.size());
       line.chars.push_back(all[i]);
     }
+    line.direction = layout.DirectionOf(line.chars);
     paragraphs.push_back(std::move(line));
   } else {
+    // Paragraphs end at line breaks; a line separator ends a line of the paragraph, which keeps
+    // the direction of the paragraph as a whole.
     Line line;
+    size_t paragraphFrom = 0, firstLine = 0;
     for (size_t i = 0; i <= all.size(); ++i) {
-      if (i == all.size() || all[i] == U'\n' || all[i] == U'\r') {
-        paragraphs.push_back(std::move(line));
-        line = Line{};
+      const bool paragraphEnds = i == all.size() || all[i] == U'\n' || all[i] == U'\r';
+      if (paragraphEnds || all[i] == kLineSeparator) paragraphs.push_back(std::exchange(line, Line{}));
+      if (paragraphEnds) {
+        const ParagraphDirection direction =
+            layout.DirectionOf(std::u32string_view(all).substr(paragraphFrom, i - paragraphFrom));
+        for (size_t k = firstLine; k < paragraphs.size(); ++k) paragraphs[k].direction = direction;
+        firstLine = paragraphs.size();
         if (i < all.size() && all[i] == U'\r' && i + 1 < all.size() && all[i + 1] == U'\n') ++i;
-        continue;
+        paragraphFrom = i + 1;
       }
+      if (paragraphEnds || all[i] == kLineSeparator) continue;
       if (static_cast<int>(i) == marked) line.underline = static_cast<int>(line.chars.size());
       line.chars.push_back(all[i]);
     }
@@ -300,7 +323,7 @@ int DrawTextUtf8(HDC hdc, char* text, int count, RECT* rect, UINT format) {
   int widest = 0;
   std::vector<std::vector<int>> advances;
   for (const Line& line : lines) {
-    advances.push_back(layout.Advances(line.chars));
+    advances.push_back(layout.Advances(line.chars, line.direction));
     int w = 0;
     for (int a : advances.back()) w += a;
     widest = std::max(widest, w);
@@ -332,7 +355,7 @@ int DrawTextUtf8(HDC hdc, char* text, int count, RECT* rect, UINT format) {
       x = rect->left + (limit - w) / 2;
     else if (format & DT_RIGHT)
       x = rect->right - w;
-    TextRun run = LayoutRun(*font, lines[i].chars, 0, &advances[i], layout.Rtl());
+    TextRun run = LayoutRun(*font, lines[i].chars, 0, &advances[i], lines[i].direction);
     RunOptions options;
     options.align = TA_LEFT | TA_TOP;
     options.fillCells = dc->state.bkMode == OPAQUE && !(format & DT_PREFIXONLY);

@@ -94,7 +94,8 @@ bool NeedsShaping(std::u32string_view text) {
   return std::any_of(text.begin(), text.end(), Complex);
 }
 
-void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector<int>* dx, bool rtl) {
+void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector<int>* dx,
+              ParagraphDirection direction) {
   const std::u32string& text = run.chars;
   const size_t n = text.size();
   run.clusters.clear();
@@ -103,17 +104,18 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
   run.width = 0;
   if (n == 0) return;
 
-  // Embedding levels of the paragraph; its direction is that of its first strong character
-  // unless asked for.
+  // Embedding levels in the paragraph's direction, which the line does not choose: a line broken
+  // off a paragraph reads as the paragraph does.
+  const bool rtl = direction.RightToLeftReading();
   const auto* str = reinterpret_cast<const FriBidiChar*>(text.data());
   std::vector<FriBidiCharType> types(n);
   std::vector<FriBidiBracketType> brackets(n);
   std::vector<FriBidiLevel> levels(n, rtl ? 1 : 0);
   fribidi_get_bidi_types(str, static_cast<FriBidiStrIndex>(n), types.data());
   fribidi_get_bracket_types(str, static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
-  FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &base,
-                                          levels.data()) == 0)
+  FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                          &base, levels.data()) == 0)
     levels.assign(n, rtl ? 1 : 0);
 
   // The face and script of each character: characters of no script of their own (blanks,
@@ -125,7 +127,8 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
   for (size_t i = 0; i < n; ++i) {
     const char32_t c = text[i];
     const hb_script_t script = hb_unicode_script(unicode, c);
-    const bool neutral = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+    const bool neutral =
+        script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
     if (!neutral) last = script;
     scripts[i] = last;
     FontFace* before = i > 0 ? faces[i - 1] : nullptr;

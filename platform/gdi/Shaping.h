@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/ParagraphDirection.h"
 #include "platform/gdi/TextRender.h"
 
 namespace pictavo::gdi {
@@ -24,9 +25,11 @@ inline bool IsRegionalIndicator(char32_t c) {
   return c >= 0x1F1E6 && c <= 0x1F1FF;
 }
 
-// Lays `run.chars` out: runs by direction, script and the face that has their characters,
-// shaped and put in visual order; fills clusters, glyphs, advances and width. Advances come from
-// `dx` (per code point) when given, else from the shaping plus `charExtra` per cluster.
-void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector<int>* dx, bool rtl);
+// Lays `run.chars` out, a line of a paragraph written in `direction`: runs by direction, script
+// and the face that has their characters, shaped and put in visual order; fills clusters, glyphs,
+// advances and width. Advances come from `dx` (per code point) when given, else from the shaping
+// plus `charExtra` per cluster.
+void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector<int>* dx,
+              ParagraphDirection direction);
 
 }  // namespace pictavo::gdi

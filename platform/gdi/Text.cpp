@@ -80,11 +80,16 @@ std::shared_ptr<RealizedFont> FontOf(DeviceContext& dc) {
   return RealizeFont(lf);
 }
 
-TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const std::vector<int>* dx, bool rtl) {
+ParagraphDirection DirectionOfWhole(const std::u32string& chars, bool rightToLeftAsked) {
+  return rightToLeftAsked ? ParagraphDirection::RightToLeft() : ParagraphDirection::Of(chars);
+}
+
+TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const std::vector<int>* dx,
+                  ParagraphDirection direction) {
   TextRun run;
   run.chars = std::move(chars);
-  if (!font.IsSymbolFace() && NeedsShaping(run.chars)) {
-    ShapeRun(font, run, charExtra, dx, rtl);
+  if (!font.IsSymbolFace() && (NeedsShaping(run.chars) || direction.RightToLeftReading())) {
+    ShapeRun(font, run, charExtra, dx, direction);
     return run;
   }
   run.advances.reserve(run.chars.size());
@@ -96,11 +101,12 @@ TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const
   return run;
 }
 
-std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra, bool rtl) {
-  if (!font.IsSymbolFace() && NeedsShaping(chars)) {
+std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra,
+                            ParagraphDirection direction) {
+  if (!font.IsSymbolFace() && (NeedsShaping(chars) || direction.RightToLeftReading())) {
     TextRun run;
     run.chars = chars;
-    ShapeRun(font, run, charExtra, nullptr, rtl);
+    ShapeRun(font, run, charExtra, nullptr, direction);
     return std::move(run.advances);
   }
   std::vector<int> advances;
@@ -154,7 +160,8 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
   int markFrom = INT32_MAX, markTo = INT32_MIN;
   const auto marks = [&](size_t first, size_t count, int left, int right) {
     if (options.underlineFrom < 0 || options.underlineTo <= options.underlineFrom) return;
-    if (static_cast<int>(first) < options.underlineTo && static_cast<int>(first + count) > options.underlineFrom)
+    if (static_cast<int>(first) < options.underlineTo &&
+        static_cast<int>(first + count) > options.underlineFrom)
       markFrom = std::min(markFrom, left), markTo = std::max(markTo, right);
   };
   int pen = u0;
@@ -228,7 +235,8 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
     line(u0, u0 + run.width, baseline + font.UnderlinePosition(), font.UnderlineThickness());
   if (lf.lfStrikeOut)
     line(u0, u0 + run.width, baseline - font.StrikeoutPosition(), font.UnderlineThickness());
-  if (markFrom < markTo) line(markFrom, markTo, baseline + font.UnderlinePosition(), font.UnderlineThickness());
+  if (markFrom < markTo)
+    line(markFrom, markTo, baseline + font.UnderlinePosition(), font.UnderlineThickness());
 
   RECT box = DeviceBox(turns, x, y, minU, minV, maxU, maxV);
   Surface& s = scope.Target();
@@ -242,7 +250,8 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
         if (colour) {
           const uint32_t over = layer[static_cast<size_t>(t.y - minV) * mw + (t.x - minU)];
           if (a) row[xx] = a == 255 ? (color | (row[xx] & 0xFF000000u)) : Blend(row[xx], color, a);
-          if (over >> 24) row[xx] = (OverPremultiplied(row[xx], over) & 0x00FFFFFFu) | (row[xx] & 0xFF000000u);
+          if (over >> 24)
+            row[xx] = (OverPremultiplied(row[xx], over) & 0x00FFFFFFu) | (row[xx] & 0xFF000000u);
           continue;
         }
         if (!a) continue;
@@ -299,8 +308,9 @@ BOOL ExtTextOutUtf8(HDC hdc, int x, int y, UINT options, const RECT* rect, const
   std::vector<int> spacing;
   if (dx) spacing = SpacingPerCodePoint(dx, offsets, count);
   UINT align = dc->state.textAlign;
-  const bool rtl = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
-  TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, dx ? &spacing : nullptr, rtl);
+  const ParagraphDirection direction =
+      DirectionOfWhole(chars, (options & ETO_RTLREADING) || (align & TA_RTLREADING));
+  TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, dx ? &spacing : nullptr, direction);
   POINT origin{x, y};
   if (align & TA_UPDATECP) origin = dc->state.position;
   RunOptions o;
@@ -329,8 +339,9 @@ BOOL ExtentUtf8(HDC hdc, const char* text, int count, SIZE* size) {
   if (!dc) return FALSE;
   std::shared_ptr<RealizedFont> font = FontOf(*dc);
   if (!font) return FALSE;
-  TextRun run =
-      LayoutRun(*font, DecodeUtf8(text ? text : "", static_cast<size_t>(count)), dc->state.charExtra);
+  std::u32string chars = DecodeUtf8(text ? text : "", static_cast<size_t>(count));
+  const ParagraphDirection direction = DirectionOfWhole(chars, (dc->state.textAlign & TA_RTLREADING) != 0);
+  TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, direction);
   size->cx = run.width;
   size->cy = font->Metrics().tmHeight;
   return TRUE;
@@ -433,8 +444,9 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, int maxExtent, int* 
   std::shared_ptr<RealizedFont> font = FontOf(*dc);
   if (!font) return FALSE;
   std::vector<size_t> offsets;
-  TextRun run = LayoutRun(*font, DecodeUtf8(text ? text : "", static_cast<size_t>(count), &offsets),
-                          dc->state.charExtra);
+  std::u32string chars = DecodeUtf8(text ? text : "", static_cast<size_t>(count), &offsets);
+  const ParagraphDirection direction = DirectionOfWhole(chars, (dc->state.textAlign & TA_RTLREADING) != 0);
+  TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, direction);
   // Partial extents per byte: every byte of a character reports the extent after it.
   int total = 0, fitting = 0;
   for (size_t i = 0; i < run.advances.size(); ++i) {

@@ -13,8 +13,8 @@ std::vector<CharPlace> CharPlaces(HDC hdc, std::string_view utf8) {
   if (!font) return places;
   std::vector<size_t> offsets;
   std::u32string chars = DecodeUtf8(utf8.data(), utf8.size(), &offsets);
-  const bool rtl = (dc->state.textAlign & TA_RTLREADING) != 0;
-  const TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, rtl);
+  const ParagraphDirection direction = DirectionOfWhole(chars, (dc->state.textAlign & TA_RTLREADING) != 0);
+  const TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, direction);
   places.resize(run.chars.size());
   for (size_t i = 0; i < places.size(); ++i) places[i].offset = offsets[i];
   if (run.clusters.empty()) {

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/ParagraphDirection.h"
 
 namespace pictavo::gdi {
 
@@ -45,13 +46,17 @@ struct TextRun {
 };
 
 std::shared_ptr<RealizedFont> FontOf(DeviceContext& dc);
-// Advances from the font, or from `dx` (one entry per code point) when given. `rtl` asks for a
-// right-to-left paragraph; otherwise a text's direction is that of its first strong character.
-TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra,
-                  const std::vector<int>* dx = nullptr, bool rtl = false);
+// A line of a paragraph written in `direction`. Advances from the font, or from `dx` (one entry
+// per code point) when given.
+TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const std::vector<int>* dx,
+                  ParagraphDirection direction);
 // The advances per code point of `chars` as LayoutRun gives them, without building the glyphs
 // of simple text.
-std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra, bool rtl = false);
+std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra,
+                            ParagraphDirection direction);
+// The direction of a text drawn as a paragraph of its own: right to left when the DC's alignment
+// or the call asks for it, else that of its first strong character.
+ParagraphDirection DirectionOfWhole(const std::u32string& chars, bool rightToLeftAsked);
 
 struct RunOptions {
   UINT align = TA_LEFT | TA_TOP;

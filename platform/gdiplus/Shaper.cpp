@@ -45,7 +45,7 @@ PangoContext* ThreadContext() {
 // What the layout is given for a character: tabs are spaces, controls are invisible.
 char32_t Shown(char32_t c) {
   if (c == U'\t') return U' ';
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0x200B;
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) return 0x200B;
   if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0xFFFD;
   return c;
 }
@@ -121,6 +121,7 @@ const Face* ReplacementFor(char32_t c, const ShapingFont& spec, const Face& dama
 }  // namespace
 
 ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
+                     pictavo::gdi::ParagraphDirection direction,
                      std::vector<std::shared_ptr<const Face>>& faces) {
   ShapedLine out;
   out.advances.assign(text.size(), 0);
@@ -137,7 +138,12 @@ ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
     return static_cast<size_t>(std::upper_bound(startOf.begin(), startOf.end(), byte) - startOf.begin() - 1);
   };
 
-  std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(ThreadContext()));
+  // The line reads in its paragraph's direction, not in one found from the line alone.
+  PangoContext* context = ThreadContext();
+  pango_context_set_base_dir(context,
+                             direction.RightToLeftReading() ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+  std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(context));
+  pango_layout_set_auto_dir(layout.get(), FALSE);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());

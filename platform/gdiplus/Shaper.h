@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/ParagraphDirection.h"
 #include "platform/gdiplus/TextLayout.h"
 
 namespace pictavo::gdiplus {
@@ -30,9 +31,11 @@ struct ShapingFont {
   bool fallback = true;
 };
 
-// Shapes `text` as a single line. Tabs show as spaces, other control characters as nothing.
-// Faces it used beside the family's are added to `faces`, which keeps them alive.
+// Shapes `text` as a single line of a paragraph written in `direction`. Tabs show as spaces, other
+// control characters as nothing. Faces it used beside the family's are added to `faces`, which
+// keeps them alive.
 ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
+                     pictavo::gdi::ParagraphDirection direction,
                      std::vector<std::shared_ptr<const Face>>& faces);
 
 }  // namespace pictavo::gdiplus

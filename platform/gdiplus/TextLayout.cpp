@@ -14,6 +14,9 @@ using namespace Gdiplus;
 namespace pictavo::gdiplus {
 namespace {
 
+using pictavo::gdi::kLineSeparator;
+using pictavo::gdi::ParagraphDirection;
+
 constexpr char32_t kEllipsis = 0x2026;
 
 struct Char {
@@ -26,6 +29,7 @@ struct Line {
   std::vector<Char> chars;  // what is shown
   double width = 0;
   size_t next = 0;  // index of the first character after the line
+  ParagraphDirection direction = ParagraphDirection::LeftToRight();  // its paragraph's
 };
 
 bool IsSpace(char32_t c) {
@@ -38,8 +42,9 @@ bool IsBreak(char32_t c) {
 
 // The characters of a paragraph with the widths of their clusters as the paragraph is shaped.
 std::vector<Char> ShapeParagraph(std::u32string_view text, const ShapingFont& font,
+                                 ParagraphDirection direction,
                                  std::vector<std::shared_ptr<const Face>>& faces) {
-  ShapedLine shaped = ShapeLine(text, font, faces);
+  ShapedLine shaped = ShapeLine(text, font, direction, faces);
   std::vector<Char> chars;
   chars.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i)
@@ -134,21 +139,30 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
   if (count == 0 || !(em > 0)) return true;
 
   const ShapingFont shaping{face, family, style, em, (f.flags & StringFormatFlagsNoFontFallback) == 0};
+  // A paragraph without a letter of either direction reads as the format says.
+  const ParagraphDirection neutral = (f.flags & StringFormatFlagsDirectionRightToLeft)
+                                         ? ParagraphDirection::RightToLeft()
+                                         : ParagraphDirection::LeftToRight();
   // Widths for breaking and trimming come from each paragraph shaped whole; each line shown is
-  // shaped again on its own, as its characters' order and joining depend on the line.
+  // shaped again on its own, as its characters' order and joining depend on the line, in the
+  // direction of the paragraph as a whole.
   std::vector<Char> chars;
+  std::vector<ParagraphDirection> directions;  // per paragraph
   chars.reserve(count);
   for (size_t p = 0; p < count;) {
     size_t end = p;
     while (end < count && !IsBreak(static_cast<char32_t>(text[end]))) ++end;
     std::u32string paragraph(text + p, text + end);
-    std::vector<Char> shaped = ShapeParagraph(paragraph, shaping, out.faces);
+    const ParagraphDirection direction = ParagraphDirection::Of(paragraph, neutral);
+    if (p < end) directions.push_back(direction);
+    std::vector<Char> shaped = ShapeParagraph(paragraph, shaping, direction, out.faces);
     chars.insert(chars.end(), shaped.begin(), shaped.end());
     for (; end < count && IsBreak(static_cast<char32_t>(text[end])); ++end)
       chars.push_back(Char{static_cast<char32_t>(text[end]), 0, false});
     p = end;
   }
-  const Char ellipsis{kEllipsis, ShapeLine(std::u32string(1, kEllipsis), shaping, out.faces).width, false};
+  const Char ellipsis{kEllipsis, ShapeLine(std::u32string(1, kEllipsis), shaping, neutral, out.faces).width,
+                      false};
 
   const FaceMetrics& m = face->Metrics();
   const double pad = f.typographic ? 0 : em / 6;
@@ -159,15 +173,19 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
   const double limit =
       layout.Width > 0 ? std::max(0.0, layout.Width - 2 * pad) : std::numeric_limits<double>::infinity();
 
-  // Paragraphs, then lines broken after spaces (or inside a word wider than the line).
+  // Paragraphs, then lines ended by a line separator or broken after spaces (or inside a word
+  // wider than the line).
   std::vector<Line> lines;
-  size_t p = 0;
+  size_t p = 0, paragraph = 0;
   while (p < count) {
     size_t end = p;
     while (end < count && !IsBreak(chars[end].c)) ++end;
     size_t after = end;
     if (after < count)
       after += (chars[after].c == U'\r' && after + 1 < count && chars[after + 1].c == U'\n') ? 2 : 1;
+    // The paragraphs with text were counted alike when shaped.
+    const ParagraphDirection direction =
+        p < end && paragraph < directions.size() ? directions[paragraph++] : neutral;
     size_t i = p;
     bool first = true;
     do {
@@ -178,7 +196,7 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
       double w = 0;
       size_t spaceRun = std::string::npos;  // first space of the last run of spaces
       size_t j = start;
-      for (; j < end; ++j) {
+      for (; j < end && chars[j].c != kLineSeparator; ++j) {
         if (IsSpace(chars[j].c)) {
           if (j == start || !IsSpace(chars[j - 1].c)) spaceRun = j;
         } else if (wrap && j > start && !chars[j].joined && w + chars[j].advance > limit) {
@@ -187,7 +205,10 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
         w += chars[j].advance;
       }
       size_t stop = j, next = j;
-      if (j < end) {
+      if (j < end && chars[j].c == kLineSeparator) {
+        next = j + 1;
+        first = true;  // the next line starts as the user wrote it, its spaces kept
+      } else if (j < end) {
         if (spaceRun != std::string::npos && spaceRun > start) stop = next = spaceRun;
         while (next < end && IsSpace(chars[next].c)) ++next;
       } else {
@@ -199,6 +220,7 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
       if (!keepTrailing) TrimTrailingSpaces(line.chars);
       line.width = WidthOf(line.chars);
       line.next = next;
+      line.direction = direction;
       lines.push_back(std::move(line));
       i = next;
     } while (i < end);
@@ -217,7 +239,7 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
   std::vector<ShapedLine> shown(visible);
   for (size_t k = 0; k < visible; ++k) {
     Trim(lines[k], limit, f.trimming, k + 1 == visible && visible < lines.size(), ellipsis);
-    shown[k] = ShapeLine(TextOf(lines[k].chars), shaping, out.faces);
+    shown[k] = ShapeLine(TextOf(lines[k].chars), shaping, lines[k].direction, out.faces);
     lines[k].width = shown[k].width;
   }
 

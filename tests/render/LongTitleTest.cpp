@@ -14,8 +14,10 @@
 #include "render/EncodeVideoDlg.h"
 #include "tests/render/VideoOutputFixture.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/LineInk.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SnapshotPath.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +106,67 @@ TEST_F(VideoOutputTest, LongTitlesStayInsideTheVideoFrame) {
     std::printf("video title %-8s ink x %d..%d y %d..%d of %dx%d\n", title.what, ink.left, ink.right, ink.top,
                 ink.bottom, kWidth, kHeight);
     ExpectInside(ink, 0, 0, kWidth, kHeight, kWidth / 100);
+  }
+}
+
+// A right-to-left title too wide for one line, made by a user of that language: "2024!" is broken
+// onto a line of its own, which reads as the title does, its "!" left of the digits (where the
+// title ends). A left-to-right title so broken keeps its "!" right of them.
+TEST_F(VideoOutputTest, EveryLineOfABrokenTitleReadsInTheTitlesDirection) {
+  constexpr int kWidth = 1280, kHeight = 720;
+  struct Case {
+    const char* what;
+    const char* locale;
+    const char* text;
+    int bangAt;  // -1 the "!" stands leftmost on the last line, 1 rightmost
+  };
+  const Case cases[] = {
+      {"arabic", "ar_EG.UTF-8",
+       "\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!", -1},
+      {"hebrew", "he_IL.UTF-8",
+       "\u05D8\u05D9\u05D5\u05DC \u05DC\u05E7\u05D4\u05D9\u05E8 \u05D4\u05D2\u05D3\u05D5\u05DC 2024!", -1},
+      {"english", "C.UTF-8", "Trip to Cairo 2024!", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pictavo::test::ScopedEnv lang("LANG", c.locale);
+    GetProject()->NewProject();
+    fs::remove_all(m_dir / "out");
+    fs::create_directories(m_dir / "out");
+    CAVOutputProfile* profile = UseGroup("MP4");
+    ASSERT_NE(profile, nullptr);
+    profile->GetOption(AVOPT_VIDEO_SIZE)->strValue = "1280x720";
+    profile->GetOption(AVOPT_VIDEO_BITRATE)->strValue = "3000";
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Trip");
+    _ALBUM_TEXT_SETTINGS* settings = album->GetAlbumEffect()->GetTitleSettings();
+    settings->bEnabled = 1;
+    settings->nDuration = 2;
+    settings->nFontSize = 60;  // the words fit one line, "2024!" does not fit after them
+    settings->clrFont = RGB(255, 255, 255);
+    settings->clrBackground = RGB(0, 0, 0);
+    std::snprintf(settings->szText, sizeof settings->szText, "%s", c.text);
+    rendertest::AddSlide(*album, Photo("black.jpg", 640, 360, RGB(0, 0, 0)), 1, 1, "Fade[TransitionLib]");
+    CEncodeVideoDlg dlg;
+    ASSERT_TRUE(Encode(dlg).finished);
+    std::string video;
+    for (const std::string& file : OutputFiles())
+      if (file.ends_with(".mp4")) video = file;
+    ASSERT_FALSE(video.empty()) << "no MP4 written";
+    const std::string frame =
+        pictavo::test::SnapshotPath(std::string("broken-title-video-") + c.what + ".png");
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", "1", "-i", video,
+                                    "-frames:v", "1", "-update", "1", frame}));
+    pictavo::test::Picture picture;
+    ASSERT_TRUE(pictavo::test::ReadPng(frame, &picture));
+    ASSERT_EQ(picture.width, kWidth);
+    const auto inked = [&](int x, int y) { return GetGValue(picture.At(x, y)) > 128; };
+    // Rows of a line are bridged where marks stand apart from the letters (the dots under them).
+    const std::vector<pictavo::test::InkSpan> lines =
+        pictavo::test::InkLines(kWidth, picture.height, inked, 12);
+    ASSERT_EQ(lines.size(), 2u) << "the title in two lines";
+    const std::vector<pictavo::test::InkSpan> columns = pictavo::test::InkColumns(kWidth, lines[1], inked);
+    ASSERT_EQ(columns.size(), 5u) << "four digits and the \"!\" on the second line";
+    EXPECT_EQ(pictavo::test::NarrowestAt(columns), c.bangAt) << "where the \"!\" stands";
   }
 }
 

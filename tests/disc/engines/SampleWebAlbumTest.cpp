@@ -149,10 +149,10 @@ class SampleStyles : public ::testing::Test {
     ASSERT_NE(album_, nullptr);
   }
   // The page as the browser lays it out at the window size: the probe's report.
-  std::string Probe(const fs::path& page, const std::string& size) {
+  std::string Probe(const fs::path& page, const std::string& size, const std::string& probe = kProbe) {
     const fs::path probed = page.parent_path() / ("probe-" + page.filename().string());
     std::string html = ReadAll(page);
-    html.insert(html.rfind("</body>"), kProbe);
+    html.insert(html.rfind("</body>"), probe);
     std::ofstream(probed) << html;
     const fs::path dump = page.parent_path() / "dump.html";
     const std::string profile = (page.parent_path() / "profile").string();
@@ -203,6 +203,91 @@ TEST_F(SampleStyles, PicturesKeepTheirSizeAndCaptionsTheirLabel) {
     EXPECT_EQ(Probe(index, "800,600"), "ok");
     EXPECT_EQ(Probe(slide, "800,600"), "ok");
   }
+  fs::remove_all(out);
+}
+
+// Where the browser puts the characters of each user text on the page: every text node holding
+// one of `texts` (written right to left, each ending in digits and "!") must show its "!" left of
+// its digits and its first letter right of them, as the text reads. "ok <count>" for the texts
+// seen, else the faults.
+std::string DirectionProbe(const std::vector<std::string>& texts) {
+  std::string list;
+  for (const std::string& text : texts) list += (list.empty() ? "'" : ", '") + text + "'";
+  return R"js(<script>
+const faults = [];
+let seen = 0;
+const box = (node, i) => {
+  const range = document.createRange();
+  range.setStart(node, i);
+  range.setEnd(node, i + 1);
+  return range.getBoundingClientRect();
+};
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node; node = walker.nextNode())
+  for (const text of [)js" +
+         list + R"js(]) {
+    const at = node.data.indexOf(text);
+    if (at < 0) continue;
+    ++seen;
+    const bang = box(node, at + text.length - 1), digit = box(node, at + text.search(/[0-9]/)),
+          letter = box(node, at);
+    if (!(bang.right <= digit.left + 0.5 && letter.left >= digit.right - 0.5))
+      faults.push('"' + text + '" in <' + node.parentElement.tagName.toLowerCase() + '> reads left to right: ! at ' +
+                  Math.round(bang.left) + ', digit at ' + Math.round(digit.left) + ', first letter at ' +
+                  Math.round(letter.left));
+  }
+document.body.setAttribute('data-probe', faults.length ? faults.join(' | ') : 'ok ' + seen);
+</script>)js";
+}
+
+// An album name and a caption written right to left, in an English page: each reads right to left
+// where it stands, its digits and closing "!" where the writer put them, in every style.
+TEST_F(SampleStyles, RightToLeftNamesAndCaptionsReadAsWritten) {
+  const std::string name =
+      "\u0631\u062D\u0644\u0629 \u0645\u0635\u0631 (2024)!";  // "a trip to Egypt (2024)!"
+  const std::string caption = "\u05D9\u05DD 2024!";           // "sea 2024!"
+  for (int i = 0; i < album_->GetImageCount(); ++i)
+    album_->GetImage(i)->Set_strLabel(i == 0 ? caption.c_str() : "");
+  CWebTemplateManager::SetTemplateRootOverride((source_ + "/data/web_template").c_str());
+  CWebTemplateManager manager;
+  manager.ScanTemplates();
+  CWebTemplateManager::SetTemplateRootOverride(nullptr);
+  const fs::path out = fs::temp_directory_path() / ("webdirection-" + std::to_string(getpid()));
+  const std::string probe = DirectionProbe({name, caption});
+  for (int style = 0; style < manager.GetStyleCount(); ++style) {
+    SCOPED_TRACE(manager.GetStyleDisplayName(style).Str());
+    ASSERT_EQ(manager.SelectStyle(style), 1);
+    WebAlbumSettings settings;
+    manager.LoadTemplateSettings(&settings);
+    settings.pAlbum = album_;
+    settings.strAlbumTitle = name.c_str();
+    const fs::path folder = out / std::to_string(style);
+    settings.strOutputFolder = folder.c_str();
+    ASSERT_EQ(manager.Generate(settings), 1);
+    std::vector<fs::path> pages = {folder / "index.html"};
+    if (fs::exists(folder / "index-frame.html")) pages.push_back(folder / "index-frame.html");
+    for (const auto& entry : fs::directory_iterator(folder / "slides"))
+      if (entry.path().extension() == ".html" &&
+          ReadAll(entry.path()).find(">" + caption + "<") != std::string::npos)
+        pages.push_back(entry.path());
+    ASSERT_EQ(pages.size(), fs::exists(folder / "index-frame.html") ? 3u : 2u) << "the captioned slide";
+    for (const fs::path& page : pages) {
+      SCOPED_TRACE(page.filename().string());
+      const std::string report = Probe(page, "1024,768", probe);
+      EXPECT_EQ(report.rfind("ok ", 0), 0u) << report;
+      EXPECT_NE(report, "ok 0") << "no user text seen";
+    }
+  }
+  // The heading as a visitor sees it, to look at.
+  ASSERT_EQ(RunToEnd({browser_, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                      "--user-data-dir=" + (out / "profile").string(), "--window-size=1024,768",
+                      "--screenshot=" +
+                          (fs::path(std::getenv("PICTAVO_BIN_DIR") ? std::getenv("PICTAVO_BIN_DIR") : ".") /
+                           "test-output/web-album-right-to-left.png")
+                              .string(),
+                      "file://" + (out / "0/index.html").string()}),
+            0);
   fs::remove_all(out);
 }
 

@@ -156,7 +156,7 @@ TEST_F(WebAlbumEncode, AlbumsAndTheResultPage) {
   EXPECT_EQ(dialog.m_nAlbumsWritten, 3);
   std::ifstream in(WebAlbums() / "a_b_c/index-frame.html");
   const std::string page(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(page.find("<title>a/b:c"), std::string::npos);
+  EXPECT_NE(page.find("<title>&#x2068;a/b:c&#x2069;"), std::string::npos);
   EXPECT_TRUE(dialog.m_strFailure.IsEmpty());
   EXPECT_TRUE(g_shown.empty());
 }

@@ -13,6 +13,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/TextRender.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/LineInk.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
@@ -122,7 +123,8 @@ LOGFONTA LogFontOf(const char* family) {
 // Our clusters, left to right, as the window text lays them out.
 std::vector<SeenCluster> OurClusters(const char* family, const std::string& text) {
   std::shared_ptr<gdi::RealizedFont> font = gdi::RealizeFont(LogFontOf(family));
-  const gdi::TextRun run = gdi::LayoutRun(*font, Decode(text), 0);
+  const std::u32string chars = Decode(text);
+  const gdi::TextRun run = gdi::LayoutRun(*font, chars, 0, nullptr, gdi::DirectionOfWhole(chars, false));
   std::vector<SeenCluster> out;
   if (run.clusters.empty()) {
     for (size_t i = 0; i < run.chars.size(); ++i)
@@ -334,7 +336,8 @@ TEST(ShapedText, RunsAFaceLacksAreDrawnInFacesThatHaveThem) {
                                 {"Birthday 🎂🎉 👨‍👩‍👧 party", true}};
   for (const FallbackCase& c : cases) {
     std::shared_ptr<gdi::RealizedFont> font = gdi::RealizeFont(LogFontOf("Tahoma"));
-    const gdi::TextRun run = gdi::LayoutRun(*font, Decode(c.text), 0);
+    const std::u32string chars = Decode(c.text);
+    const gdi::TextRun run = gdi::LayoutRun(*font, chars, 0, nullptr, gdi::DirectionOfWhole(chars, false));
     ASSERT_FALSE(run.clusters.empty()) << c.text;
     for (const gdi::ShapedGlyph& g : run.glyphs) EXPECT_NE(g.index, 0u) << c.text << ": a missing glyph";
     // The family of three is one cluster: its joiners hold it together.
@@ -449,6 +452,59 @@ TEST(ShapedText, AnEllipsisNeverCutsACluster) {
     }
     SelectObject(canvas.Dc(), old);
     DeleteObject(font);
+  }
+}
+
+// The paragraph's direction holds on every line it is broken into: with "2024!" broken onto a line
+// of its own, the "!" ends that line where the paragraph ends, left of the digits in Arabic and
+// Hebrew, right of them in English, an English paragraph with an Arabic word included.
+struct WrappedCase {
+  const char* text;
+  const char* lastLine;  // broken off at its start
+  int bangAt;            // -1 the "!" stands leftmost on the last line, 1 rightmost
+};
+const WrappedCase kWrappedCases[] = {
+    {"رحلة إلى القاهرة 2024!", "2024!", -1},
+    {"טיול לקהיר 2024!", "2024!", -1},
+    {"Trip to Cairo 2024!", "2024!", 1},
+    {"Trip to القاهرة 2024!", "2024!", 1},
+};
+
+TEST(ShapedText, EveryLineOfAWrappedParagraphReadsInTheParagraphsDirection) {
+  for (const WrappedCase& c : kWrappedCases) {
+    SCOPED_TRACE(c.text);
+    Canvas canvas(900, 4 * kEm);
+    const LOGFONTA lf = LogFontOf("DejaVu Sans");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(canvas.Dc(), font);
+    // As wide as the text before the last line: the last line is broken off, alone.
+    const std::string text = c.text, first = text.substr(0, text.size() - std::strlen(c.lastLine) - 1);
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.Dc(), first.c_str(), static_cast<int>(first.size()), &extent));
+    RECT box{kMargin, kMargin, kMargin + extent.cx + 4, 4 * kEm};
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    SetTextColor(canvas.Dc(), RGB(0, 0, 0));
+    DrawTextA(canvas.Dc(), c.text, -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(canvas.Dc(), old);
+    DeleteObject(font);
+    Picture p;
+    p.width = canvas.Width();
+    p.height = canvas.Height();
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const COLORREF v = canvas.At(x, y);
+        p.rgb.insert(p.rgb.end(), {GetRValue(v), GetGValue(v), GetBValue(v)});
+      }
+    EXPECT_TRUE(pictavo::test::WritePng(
+        pictavo::test::SnapshotPath("wrapped-direction-" + std::to_string(&c - kWrappedCases) + ".png"), p));
+    const auto inked = [&](int x, int y) { return GetGValue(canvas.At(x, y)) < 128; };
+    const std::vector<pictavo::test::InkSpan> lines =
+        pictavo::test::InkLines(canvas.Width(), canvas.Height(), inked);
+    ASSERT_EQ(lines.size(), 2u) << "the text in two lines";
+    const std::vector<pictavo::test::InkSpan> columns =
+        pictavo::test::InkColumns(canvas.Width(), lines[1], inked);
+    ASSERT_EQ(columns.size(), 5u) << "four digits and the \"!\"";
+    EXPECT_EQ(pictavo::test::NarrowestAt(columns), c.bangAt) << "where the \"!\" stands";
   }
 }
 

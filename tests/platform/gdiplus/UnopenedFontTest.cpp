@@ -119,7 +119,8 @@ void AskForTheLostCharacters() {
   EXPECT_EQ(face->File(), cut);
   std::vector<std::shared_ptr<const pictavo::gdiplus::Face>> faces;
   const pictavo::gdiplus::ShapedLine line =
-      pictavo::gdiplus::ShapeLine(U"Ta\u20AC\u00BD\u00C4", {face, "DejaVu Sans", 0, 32, true}, faces);
+      pictavo::gdiplus::ShapeLine(U"Ta\u20AC\u00BD\u00C4", {face, "DejaVu Sans", 0, 32, true},
+                                  pictavo::gdi::ParagraphDirection::LeftToRight(), faces);
   ASSERT_EQ(line.glyphs.size(), 5u);
   const char* const kFrom[] = {"T", "a", "euro", "half", "A umlaut"};
   for (size_t i = 0; i < line.glyphs.size(); ++i) {
