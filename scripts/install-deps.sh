@@ -19,6 +19,8 @@ packages=(
   # here has); characters no installed face has (emoji newer than the emoji face) are told to the
   # user where they typed them
   fonts-noto-cjk
+  # a symbol face as desktops install it, whose few blank glyphs are sound, not a damaged file
+  fonts-font-awesome
   # a printer's CMYK profile (ghostscript's default_cmyk.icc): the tests' CMYK photos embed it
   libgs-common
   # window text in every script: bidi (FriBidi) and shaping (HarfBuzz); faces for Arabic,

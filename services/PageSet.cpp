@@ -28,25 +28,15 @@ int CPageSet::AddPage(CWnd* pPage) {
 
 bool CPageSet::ShowPage(int nIndex) {
   if (nIndex < -1 || nIndex > GetPageCount() - 1) return false;
-  // A hidden window keeps the keyboard: the focus in a page put away goes on to the page shown,
-  // or Tab would walk controls no one sees.
-  const HWND focus = ::GetFocus();
-  bool focusHidden = false;
   for (int i = 0; i < GetPageCount(); ++i) {
     CWnd* page = m_pages[i];
-    if (i == nIndex || page == nullptr || page->GetSafeHwnd() == nullptr) continue;
-    if (focus && (focus == page->GetSafeHwnd() || ::IsChild(page->GetSafeHwnd(), focus))) focusHidden = true;
-    page->ShowWindow(SW_HIDE);
+    if (i != nIndex && page != nullptr && page->GetSafeHwnd() != nullptr) page->ShowWindow(SW_HIDE);
   }
   if (nIndex == -1) return true;
   m_nCurrent = nIndex;
   CWnd* page = m_pages[nIndex];
   if (page != nullptr && page->GetSafeHwnd() != nullptr && !page->IsWindowVisible())
     page->ShowWindow(SW_SHOW);
-  if (focusHidden && page != nullptr && page->GetSafeHwnd() != nullptr) {
-    const HWND first = ::GetNextDlgTabItem(page->GetSafeHwnd(), nullptr, FALSE);
-    ::SetFocus(first ? first : page->GetSafeHwnd());
-  }
   return true;
 }
 

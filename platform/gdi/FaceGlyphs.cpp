@@ -1,5 +1,9 @@
 #include "platform/gdi/FaceGlyphs.h"
 
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <cstdint>
 #include <vector>
 
 namespace pictavo::gdi {
@@ -41,12 +45,48 @@ bool GlyphLoads(FT_Face face, FT_UInt index, int depth) {
   return true;
 }
 
+// Reads `count` bytes at `offset` of the table `tag`; false when the file holds fewer.
+bool ReadTable(FT_Face face, FT_ULong tag, FT_Long offset, FT_Byte* out, FT_ULong count) {
+  FT_ULong length = count;
+  return FT_Load_Sfnt_Table(face, tag, offset, out, &length) == 0 && length == count;
+}
+
+// Whether glyph `index`, which loaded with nothing to draw, was made so: its glyph-table entry is
+// empty and lies inside the table, or its outline table is whole (a symbol face maps signs it
+// does not draw to blank glyphs). A cut file leaves entries past the table's end, or a table the
+// file holds only part of.
+bool DrawnEmptyOnPurpose(FT_Face face, FT_UInt index) {
+  if (!FT_IS_SFNT(face)) return false;
+  FT_ULong glyfLength = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) == 0) {
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+    if (head == nullptr) return false;
+    const bool longOffsets = head->Index_To_Loc_Format != 0;
+    const FT_ULong entry = longOffsets ? 4 : 2;
+    FT_Byte bytes[8] = {};
+    if (!ReadTable(face, TTAG_loca, static_cast<FT_Long>(index * entry), bytes, 2 * entry)) return false;
+    const auto at = [&](int i) -> uint64_t {
+      const FT_Byte* b = bytes + i * static_cast<int>(entry);
+      return longOffsets ? (uint64_t{b[0]} << 24 | uint64_t{b[1]} << 16 | uint64_t{b[2]} << 8 | b[3])
+                         : (uint64_t{b[0]} << 8 | b[1]) * 2;
+    };
+    return at(0) == at(1) && at(1) <= glyfLength;
+  }
+  for (const FT_ULong tag : {TTAG_CFF, TTAG_CFF2}) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) continue;
+    FT_Byte last = 0;
+    return ReadTable(face, tag, static_cast<FT_Long>(length - 1), &last, 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool GlyphDamaged(FT_Face face, FT_UInt index, char32_t c) {
   if (face == nullptr || index == 0 || !HasInk(c)) return false;
   if (!FT_IS_SCALABLE(face) || FT_HAS_COLOR(face)) return false;
-  return !GlyphLoads(face, index, 4);
+  return !GlyphLoads(face, index, 4) && !DrawnEmptyOnPurpose(face, index);
 }
 
 bool FaceDrawsGlyphs(FT_Face face) {
@@ -62,10 +102,7 @@ bool FaceDrawsGlyphs(FT_Face face) {
        c = FT_Get_Next_Char(face, c, &index)) {
     if (!HasInk(c)) continue;
     ++tried;
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
-    const FT_GlyphSlot slot = face->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) return true;
-    if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.width > 0) return true;
+    if (!GlyphDamaged(face, index, static_cast<char32_t>(c))) return true;
   }
   return tried == 0;
 }

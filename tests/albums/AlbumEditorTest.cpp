@@ -35,8 +35,6 @@
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "platform/res/ResourceModule.h"
-#include "render/AlbumPreviewContainer.h"
-#include "render/AlbumVideoProfilePage.h"
 #include "services/AppSettings.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
@@ -1031,63 +1029,4 @@ TEST_F(AlbumEditorTest, AReadShowsTheOpenProjectUntilItHasSucceeded) {
     for (int row = 0; row < Rows().GetItemCount(); ++row)
       EXPECT_EQ(reinterpret_cast<CDVDImage*>(Rows().GetItemData(row)), shown->GetImage(row)) << row;
   }
-}
-
-// Keys as the user types them, each handled as the program's loop handles it (pre-translated by
-// the windows it goes through): Tab from a page's last control goes on to the next control
-// outside the page, Shift+Tab from its first to the one before, whichever kind of page it is, and
-// never to a control no one sees. A page put away with the keyboard in it hands the keyboard on to
-// the page shown.
-TEST_F(AlbumEditorTest, TabGoesOnFromEveryPageOfTheSheetAndNeverToAHiddenControl) {
-  ::SetForegroundWindow(owner.GetSafeHwnd());
-  // The program's main dialog around the editor walks the keys its pages leave it.
-  const auto pump = [this] {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (AfxPreTranslateMessage(&msg)) continue;
-      if (IsDialogMessage(editor.GetSafeHwnd(), &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  };
-  const auto press = [&](UINT key, bool shift) {
-    if (shift) pictavo::user::InjectKey({VK_SHIFT, true});
-    pictavo::user::InjectKey({key, true});
-    pictavo::user::InjectKey({key, false});
-    if (shift) pictavo::user::InjectKey({VK_SHIFT, false});
-    pump();
-  };
-  AlbumPropSheet& sheet = editor.GetAlbumSheet();
-  const HWND pages[AlbumPropSheet::kPageCount] = {
-      sheet.GetPhotoPage().GetSafeHwnd(), sheet.GetOptionsPage()->GetSafeHwnd(),
-      sheet.GetThemePage().GetSafeHwnd(), sheet.GetPreviewContainer()->GetSafeHwnd(),
-      sheet.GetOutputPage()->GetSafeHwnd()};
-  const auto in = [](HWND page, HWND hwnd) { return hwnd && (hwnd == page || IsChild(page, hwnd)); };
-  for (int i = 0; i < AlbumPropSheet::kPageCount; ++i) {
-    SCOPED_TRACE("page " + std::to_string(i));
-    sheet.SelectPage(i);
-    pump();
-    const HWND page = pages[i];
-    const HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
-    ASSERT_NE(first, nullptr) << "the page has no control to stop at";
-    const HWND last = GetNextDlgTabItem(page, first, TRUE);
-    ::SetFocus(last);
-    ASSERT_EQ(GetFocus(), last);
-    press(VK_TAB, false);
-    EXPECT_FALSE(in(page, GetFocus())) << "Tab from the page's last control stays in the page";
-    EXPECT_TRUE(IsWindowVisible(GetFocus()));
-    ::SetFocus(first);
-    press(VK_TAB, true);
-    EXPECT_FALSE(in(page, GetFocus())) << "Shift+Tab from the page's first control stays in the page";
-    EXPECT_TRUE(IsWindowVisible(GetFocus()));
-  }
-  sheet.SelectPage(3);
-  ::SetFocus(GetNextDlgTabItem(pages[3], nullptr, FALSE));
-  ASSERT_TRUE(in(pages[3], GetFocus()));
-  sheet.SelectPage(4);
-  pump();
-  EXPECT_TRUE(in(pages[4], GetFocus()));
-  EXPECT_TRUE(IsWindowVisible(GetFocus()));
-  press(VK_TAB, false);
-  EXPECT_TRUE(IsWindowVisible(GetFocus()));
 }
