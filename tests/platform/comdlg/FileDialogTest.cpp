@@ -431,9 +431,15 @@ TEST_F(FileDialogTest, ANameAShareRefusesIsToldByItsCharacters) {
            "Project(*.r7m)\0*.r7m\0\0"s);
   r.ofn.lpstrDefExt = "r7m";
   r.ofn.lpstrInitialDir = share.Path().c_str();
+  // The box's second line in the dialogs' language, the refused character put in, quoted for the script.
+  std::string refused = pictavo::comdlg::Text(pictavo::comdlg::kTextNameRefused,
+                                              "%s\nThe disk there does not accept %s in a file name.");
+  refused = refused.substr(refused.find('\n') + 1);
+  refused.replace(refused.find("%s"), 2, "\":\"");
+  for (size_t at = refused.find('"'); at != std::string::npos; at = refused.find('"', at + 2))
+    refused.insert(at, "\"");
   Script(WaitWindow(SaveTitle()) + "type Day:1\nkey Enter\n" + WaitWindow(SaveTitle()) +
-             "wait-text 65535 \"The disk there does not accept \"\":\"\" in a file name.\"\nkey Enter\n" +
-             WaitWindow(SaveTitle()) + "key Escape",
+             "wait-text 65535 \"" + refused + "\"\nkey Enter\n" + WaitWindow(SaveTitle()) + "key Escape",
          SaveTitle());
   EXPECT_FALSE(GetSaveFileName(&r.ofn));
   EXPECT_EQ(m_scriptFailure, "");
