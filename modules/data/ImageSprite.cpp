@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "modules/data/DrawSupport.h"
+#include "modules/data/StyledText.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Cursor.h"
 
@@ -131,41 +134,18 @@ void CDVDImageText::FillLogFont(const _DVDImageTextFont* font, LOGFONT* logFont,
 
 void CDVDImageText::SetTextSize() {
   const CString& shown = m_strConverterText.IsEmpty() ? m_strText : m_strConverterText;
-  // Points become pixels of the 768-unit frame as a 96-dpi screen of that width shows them.
-  LOGFONT lf;
-  FillLogFont(&m_font, &lf, 1.0f);
-  lf.lfHeight = -std::max(1, static_cast<int>(std::lround(m_font.nFontSize * 96.0 / 72.0)));
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontIndirect(&lf);
-  if (dc == nullptr || font == nullptr) {
-    if (font != nullptr) DeleteObject(font);
-    if (dc != nullptr) DeleteDC(dc);
-    return;
-  }
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  int width = 0;
-  int lines = 0;
-  std::string_view text = shown.View();
-  for (size_t start = 0;;) {
-    size_t end = text.find('\n', start);
-    std::string_view line =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    SIZE extent{};
-    if (!line.empty()) GetTextExtentPoint32(dc, line.data(), static_cast<int>(line.size()), &extent);
-    width = std::max(width, static_cast<int>(extent.cx));
-    ++lines;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  SelectObject(dc, old);
-  DeleteObject(font);
-  DeleteDC(dc);
+  // Measured as DrawInto lays the text out and draws it, each character in the face that draws
+  // it: a box measured by another text engine (whose faces standing in for a lost or missing
+  // character differ) would place and centre the text by a width it is not drawn in.
+  std::string text(shown.View());
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  const pictavo::data::TextLook look = pictavo::data::LookOfTextFont(m_font, 1.0f);
+  const std::wstring wide = pictavo::data::Widen(text);
+  const Gdiplus::SizeF size = pictavo::data::StyledTextSize(wide.empty() ? std::wstring(L" ") : wide, look);
+  const int width = wide.empty() ? 0 : static_cast<int>(std::ceil(size.Width));
   const int shadowX = m_font.bShadow ? std::abs(m_font.nShadowXOffset) : 0;
   const int shadowY = m_font.bShadow ? std::abs(m_font.nShadowYOffset) : 0;
-  m_szSize = CSize(width + shadowX, lines * static_cast<int>(tm.tmHeight) + shadowY);
+  m_szSize = CSize(width + shadowX, static_cast<int>(std::ceil(size.Height)) + shadowY);
 }
 
 void CDVDImageText::Remeasure(bool keepFittingBox) {

@@ -217,9 +217,10 @@ float DressingOf(const TextLook& look) {
   return reach;
 }
 
-// The width and height one text takes, from the left of its first pen position: its outlines'
-// box joined with its advances (colour emoji have no outlines), and its dressing.
-Gdiplus::SizeF ExtentOf(std::wstring_view text, const TextLook& look) {
+}  // namespace
+
+Gdiplus::SizeF StyledTextSize(std::wstring_view text, const TextLook& look) {
+  EnsureGdiplus();
   Gdiplus::RectF box = MeasureStyledText(text, look);
   float left = std::min(0.0f, box.X), right = box.X + box.Width, bottom = box.Y + box.Height;
   Gdiplus::Bitmap scratch(1, 1);
@@ -235,8 +236,16 @@ Gdiplus::SizeF ExtentOf(std::wstring_view text, const TextLook& look) {
     right = std::max(right, advances.X + advances.Width);
     bottom = std::max(bottom, advances.Y + advances.Height);
   }
+  return Gdiplus::SizeF(right - left, bottom);
+}
+
+namespace {
+
+// The width and height one text takes with its dressing.
+Gdiplus::SizeF ExtentOf(std::wstring_view text, const TextLook& look) {
+  const Gdiplus::SizeF size = StyledTextSize(text, look);
   const float dressing = 2 * DressingOf(look);
-  return Gdiplus::SizeF(right - left + dressing, bottom + dressing);
+  return Gdiplus::SizeF(size.Width + dressing, size.Height + dressing);
 }
 
 std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t at) {

@@ -59,6 +59,13 @@ void DrawStyledText(Gdiplus::Graphics& graphics, std::wstring_view text, const T
 // for no text.
 Gdiplus::RectF MeasureStyledText(std::wstring_view text, const TextLook& look);
 
+// The width and height `text` takes as DrawStyledText lays it out and draws it, from the left of
+// its first pen position, without its dressing: its outlines' box joined with its advances (colour
+// emoji have no outlines), its lines' height. Each character is measured in the face that draws
+// it, a face standing in for one that lacks it or lost it included: what measures a text to place
+// it measures it here.
+Gdiplus::SizeF StyledTextSize(std::wstring_view text, const TextLook& look);
+
 // A text made to fit a frame: its lines and the look to draw them in. The user's own lines end at
 // '\n'; the lines one of them was broken into end at a line separator (U+2028), and keep its
 // direction.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Objects.h"
+#include "platform/gdi/ParagraphDirection.h"
 
 namespace pictavo::gdi {
 
@@ -28,6 +29,9 @@ struct DcState {
   int mapMode = MM_TEXT;
   UINT textAlign = TA_LEFT | TA_TOP;
   int charExtra = 0;
+  // The direction of the paragraph a line drawn or measured belongs to, for a control that breaks
+  // paragraphs into lines itself; unset, each text is a paragraph of its own.
+  std::optional<ParagraphDirection> paragraph;
   POINT brushOrg{0, 0};
   POINT viewportOrg{0, 0};
   POINT windowOrg{0, 0};

@@ -80,8 +80,10 @@ std::shared_ptr<RealizedFont> FontOf(DeviceContext& dc) {
   return RealizeFont(lf);
 }
 
-ParagraphDirection DirectionOfWhole(const std::u32string& chars, bool rightToLeftAsked) {
-  return rightToLeftAsked ? ParagraphDirection::RightToLeft() : ParagraphDirection::Of(chars);
+ParagraphDirection DirectionOfText(const DcState& state, const std::u32string& chars, bool rightToLeftAsked) {
+  if (state.paragraph) return *state.paragraph;
+  return rightToLeftAsked || (state.textAlign & TA_RTLREADING) ? ParagraphDirection::RightToLeft()
+                                                               : ParagraphDirection::Of(chars);
 }
 
 TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const std::vector<int>* dx,
@@ -308,8 +310,7 @@ BOOL ExtTextOutUtf8(HDC hdc, int x, int y, UINT options, const RECT* rect, const
   std::vector<int> spacing;
   if (dx) spacing = SpacingPerCodePoint(dx, offsets, count);
   UINT align = dc->state.textAlign;
-  const ParagraphDirection direction =
-      DirectionOfWhole(chars, (options & ETO_RTLREADING) || (align & TA_RTLREADING));
+  const ParagraphDirection direction = DirectionOfText(dc->state, chars, (options & ETO_RTLREADING) != 0);
   TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, dx ? &spacing : nullptr, direction);
   POINT origin{x, y};
   if (align & TA_UPDATECP) origin = dc->state.position;
@@ -340,7 +341,7 @@ BOOL ExtentUtf8(HDC hdc, const char* text, int count, SIZE* size) {
   std::shared_ptr<RealizedFont> font = FontOf(*dc);
   if (!font) return FALSE;
   std::u32string chars = DecodeUtf8(text ? text : "", static_cast<size_t>(count));
-  const ParagraphDirection direction = DirectionOfWhole(chars, (dc->state.textAlign & TA_RTLREADING) != 0);
+  const ParagraphDirection direction = DirectionOfText(dc->state, chars, false);
   TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, direction);
   size->cx = run.width;
   size->cy = font->Metrics().tmHeight;
@@ -445,7 +446,7 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, int maxExtent, int* 
   if (!font) return FALSE;
   std::vector<size_t> offsets;
   std::u32string chars = DecodeUtf8(text ? text : "", static_cast<size_t>(count), &offsets);
-  const ParagraphDirection direction = DirectionOfWhole(chars, (dc->state.textAlign & TA_RTLREADING) != 0);
+  const ParagraphDirection direction = DirectionOfText(dc->state, chars, false);
   TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, direction);
   // Partial extents per byte: every byte of a character reports the extent after it.
   int total = 0, fitting = 0;

@@ -13,7 +13,7 @@ std::vector<CharPlace> CharPlaces(HDC hdc, std::string_view utf8) {
   if (!font) return places;
   std::vector<size_t> offsets;
   std::u32string chars = DecodeUtf8(utf8.data(), utf8.size(), &offsets);
-  const ParagraphDirection direction = DirectionOfWhole(chars, (dc->state.textAlign & TA_RTLREADING) != 0);
+  const ParagraphDirection direction = DirectionOfText(dc->state, chars, false);
   const TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, nullptr, direction);
   places.resize(run.chars.size());
   for (size_t i = 0; i < places.size(); ++i) places[i].offset = offsets[i];
@@ -41,6 +41,15 @@ std::vector<CharPlace> CharPlaces(HDC hdc, std::string_view utf8) {
     }
   }
   return places;
+}
+
+}  // namespace pictavo::gdi
+
+namespace pictavo::gdi {
+
+void SetParagraphDirection(HDC hdc, std::optional<ParagraphDirection> direction) {
+  DcLock dc(hdc);
+  if (dc) dc->state.paragraph = direction;
 }
 
 }  // namespace pictavo::gdi

@@ -2,10 +2,12 @@
 // find the character under the pointer and highlight a selection.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ParagraphDirection.h"
 
 namespace pictavo::gdi {
 
@@ -22,5 +24,10 @@ struct CharPlace {
 // One place per code point of `utf8`, in logical order, laid out with the DC's font exactly as
 // TextOut draws it. Empty when the DC is not valid.
 std::vector<CharPlace> CharPlaces(HDC dc, std::string_view utf8);
+
+// The lines the DC draws and measures from now on (TextOut, the extents, CharPlaces) are lines of
+// a paragraph written in `direction`, which a control breaking the paragraph into lines found
+// once from the whole of it; none, each text is a paragraph of its own. SaveDC keeps it.
+void SetParagraphDirection(HDC dc, std::optional<ParagraphDirection> direction);
 
 }  // namespace pictavo::gdi

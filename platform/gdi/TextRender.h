@@ -54,9 +54,10 @@ TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const
 // of simple text.
 std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra,
                             ParagraphDirection direction);
-// The direction of a text drawn as a paragraph of its own: right to left when the DC's alignment
-// or the call asks for it, else that of its first strong character.
-ParagraphDirection DirectionOfWhole(const std::u32string& chars, bool rightToLeftAsked);
+// The direction `chars` is laid out in: that of the paragraph the DC says the line belongs to;
+// else, the text being a paragraph of its own, right to left when the DC's alignment or the call
+// asks for it, else that of its first strong character.
+ParagraphDirection DirectionOfText(const DcState& state, const std::u32string& chars, bool rightToLeftAsked);
 
 struct RunOptions {
   UINT align = TA_LEFT | TA_TOP;

@@ -90,6 +90,21 @@ std::string Shown(const EditState& s, std::string_view text) {
   return out;
 }
 
+// A line is measured and drawn in the direction of the paragraph it was wrapped from, not in one
+// found from the line alone. Password marks have no direction to keep.
+class InDirection {
+ public:
+  InDirection(HDC dc, const EditState& s, const EditLine& line) : m_dc(dc) {
+    if (!s.password) gdi::SetParagraphDirection(dc, line.direction);
+  }
+  ~InDirection() { gdi::SetParagraphDirection(m_dc, std::nullopt); }
+  InDirection(const InDirection&) = delete;
+  InDirection& operator=(const InDirection&) = delete;
+
+ private:
+  HDC m_dc;
+};
+
 // Per-byte extents of `text` as shown (the password form has its own bytes, mapped back).
 std::vector<int> ExtentsFor(HDC dc, const EditState& s, std::string_view text) {
   std::vector<int> ext(text.size());
@@ -130,7 +145,7 @@ int VisibleLines(HWND hwnd, const EditState& s) {
 void Relayout(HWND hwnd, EditState& s) {
   const DWORD style = StyleOf(hwnd);
   if (!IsMulti(style)) {
-    s.lines = {EditLine{0, s.buffer.Size(), s.buffer.Size()}};
+    s.lines = {EditLine{0, s.buffer.Size(), s.buffer.Size(), DirectionOfParagraph(s.buffer.Text())}};
     return;
   }
   MeasureDc dc(s.font);
@@ -143,6 +158,7 @@ void Relayout(HWND hwnd, EditState& s) {
 
 int LineWidth(HDC dc, const EditState& s, const EditLine& line) {
   const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
+  const InDirection direction(dc, s, line);
   const std::vector<int> ext = ExtentsFor(dc, s, text);
   return ext.empty() ? 0 : ext.back();
 }
@@ -212,6 +228,7 @@ POINT PosToPoint(HWND hwnd, const EditState& s, size_t pos) {
   const EditLine& line = s.lines[index];
   POINT p = LineOrigin(hwnd, dc.Dc(), s, index);
   const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
+  const InDirection direction(dc.Dc(), s, line);
   p.x += CaretX(PlacesOf(dc.Dc(), s, text), std::min(pos, line.end) - line.start);
   return p;
 }
@@ -230,6 +247,7 @@ size_t PointToPos(HWND hwnd, const EditState& s, POINT pt) {
   const EditLine& line = s.lines[index];
   const POINT origin = LineOrigin(hwnd, dc.Dc(), s, index);
   const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
+  const InDirection direction(dc.Dc(), s, line);
   return line.start + HitTest(PlacesOf(dc.Dc(), s, text), text.size(), pt.x - origin.x);
 }
 
@@ -239,6 +257,7 @@ size_t VisualStep(const EditState& s, size_t caret, int direction) {
   MeasureDc dc(s.font);
   const EditLine& line = s.lines[LineOf(s.lines, caret)];
   const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
+  const InDirection inDirection(dc.Dc(), s, line);
   const std::vector<gdi::CharPlace> places = PlacesOf(dc.Dc(), s, text);
   std::vector<std::pair<int, size_t>> stops;  // caret x, position
   for (const gdi::CharPlace& place : places)
@@ -675,6 +694,7 @@ void Paint(HWND hwnd, HDC dc, const EditState& s) {
     const EditLine& line = view.lines[i];
     if (line.end <= from && !(line.start == line.end && line.start == from)) continue;
     const POINT origin = LineOrigin(hwnd, dc, view, i);
+    const InDirection direction(dc, view, line);
     const std::vector<gdi::CharPlace> places =
         PlacesOf(dc, view, std::string_view(view.buffer.Text()).substr(line.start, line.end - line.start));
     const int a = CaretX(places, std::max(from, line.start) - line.start);
@@ -707,6 +727,7 @@ void PaintText(HWND hwnd, HDC dc, const EditState& s) {
   for (size_t i = IsMulti(style) ? s.firstLine : 0; i < last; ++i) {
     const EditLine& line = s.lines[i];
     const POINT origin = LineOrigin(hwnd, dc, s, i);
+    const InDirection direction(dc, s, line);
     const std::string_view all(s.buffer.Text());
     const std::vector<int> ext = ExtentsFor(dc, s, all.substr(line.start, line.end - line.start));
     auto xAt = [&](size_t pos) { return pos <= line.start ? 0 : ext[pos - line.start - 1]; };
@@ -714,11 +735,13 @@ void PaintText(HWND hwnd, HDC dc, const EditState& s) {
     const size_t selFrom = showSelection ? std::clamp(s.buffer.SelMin(), line.start, line.end) : line.end;
     const size_t selTo = showSelection ? std::clamp(s.buffer.SelMax(), line.start, line.end) : line.end;
     const std::string whole = Shown(s, all.substr(line.start, line.end - line.start));
-    const bool drawnWhole = selFrom < selTo && gdi::NeedsShaping(gdi::DecodeUtf8(whole.data(), whole.size()));
+    const bool drawnWhole =
+        selFrom < selTo && (gdi::NeedsShaping(gdi::DecodeUtf8(whole.data(), whole.size())) ||
+                            (line.direction.RightToLeftReading() && !s.password));
     if (drawnWhole) {
-      // Shaped text is drawn whole, as cutting it would unjoin its letters: once as it is, then
-      // again in the selection's colours over the selected characters, which stand in as many
-      // pieces as the directions cut them into.
+      // Shaped text, and a line read right to left, is drawn whole, as cutting it would unjoin or
+      // reorder its letters: once as it is, then again in the selection's colours over the
+      // selected characters, which stand in as many pieces as the directions cut them into.
       SetTextColor(dc, text);
       SetBkMode(dc, mode);
       TextOut(dc, origin.x, origin.y, whole.c_str(), static_cast<int>(whole.size()));

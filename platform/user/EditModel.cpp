@@ -135,6 +135,10 @@ void EditBuffer::WordAt(size_t pos, size_t* start, size_t* end) const {
   *end = e;
 }
 
+gdi::ParagraphDirection DirectionOfParagraph(std::string_view paragraph) {
+  return gdi::ParagraphDirection::Of(gdi::DecodeUtf8(paragraph.data(), paragraph.size()));
+}
+
 std::vector<EditLine> BreakLines(std::string_view text, int width, const ExtentsOf& extents) {
   std::vector<EditLine> lines;
   size_t start = 0;
@@ -144,6 +148,7 @@ std::vector<EditLine> BreakLines(std::string_view text, int width, const Extents
     size_t next = end;
     if (next < text.size())
       next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+    const size_t firstLine = lines.size();
     // Wrap the paragraph [start, end).
     if (width > 0 && end > start) {
       const std::string_view paragraph = text.substr(start, end - start);
@@ -180,6 +185,8 @@ std::vector<EditLine> BreakLines(std::string_view text, int width, const Extents
     } else {
       lines.push_back(EditLine{start, end, next});
     }
+    const gdi::ParagraphDirection direction = DirectionOfParagraph(text.substr(start, end - start));
+    for (size_t i = firstLine; i < lines.size(); ++i) lines[i].direction = direction;
     if (end >= text.size()) break;
     start = next;
     if (start >= text.size()) {

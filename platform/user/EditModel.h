@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/ParagraphDirection.h"
+
 namespace pictavo::user::controls {
 
 class EditBuffer {
@@ -60,14 +62,20 @@ struct EditLine {
   size_t start = 0;
   size_t end = 0;
   size_t next = 0;
+  // Found once from the whole paragraph the line was wrapped from: a line of digits and
+  // punctuation wrapped off a right-to-left paragraph reads right to left too.
+  gdi::ParagraphDirection direction = gdi::ParagraphDirection::LeftToRight();
 };
 
 // Per-byte extents of a run of text: extents[b] is the width up to the end of the character
 // holding byte b (GetTextExtentExPoint's partial extents).
 using ExtentsOf = std::function<std::vector<int>(std::string_view)>;
 
+// The direction of a paragraph of UTF-8 text, that of its first strong character.
+gdi::ParagraphDirection DirectionOfParagraph(std::string_view paragraph);
+
 // Lines of `text` at its line breaks (CR LF, LF or CR) and, with width > 0, wrapped after the
-// last blank that fits (or inside a word too long for a line).
+// last blank that fits (or inside a word too long for a line); each in its paragraph's direction.
 std::vector<EditLine> BreakLines(std::string_view text, int width, const ExtentsOf& extents);
 // The line holding `pos` (a position at a wrap point belongs to the line it starts).
 size_t LineOf(const std::vector<EditLine>& lines, size_t pos);

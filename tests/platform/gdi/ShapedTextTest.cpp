@@ -124,7 +124,7 @@ LOGFONTA LogFontOf(const char* family) {
 std::vector<SeenCluster> OurClusters(const char* family, const std::string& text) {
   std::shared_ptr<gdi::RealizedFont> font = gdi::RealizeFont(LogFontOf(family));
   const std::u32string chars = Decode(text);
-  const gdi::TextRun run = gdi::LayoutRun(*font, chars, 0, nullptr, gdi::DirectionOfWhole(chars, false));
+  const gdi::TextRun run = gdi::LayoutRun(*font, chars, 0, nullptr, gdi::ParagraphDirection::Of(chars));
   std::vector<SeenCluster> out;
   if (run.clusters.empty()) {
     for (size_t i = 0; i < run.chars.size(); ++i)
@@ -337,7 +337,7 @@ TEST(ShapedText, RunsAFaceLacksAreDrawnInFacesThatHaveThem) {
   for (const FallbackCase& c : cases) {
     std::shared_ptr<gdi::RealizedFont> font = gdi::RealizeFont(LogFontOf("Tahoma"));
     const std::u32string chars = Decode(c.text);
-    const gdi::TextRun run = gdi::LayoutRun(*font, chars, 0, nullptr, gdi::DirectionOfWhole(chars, false));
+    const gdi::TextRun run = gdi::LayoutRun(*font, chars, 0, nullptr, gdi::ParagraphDirection::Of(chars));
     ASSERT_FALSE(run.clusters.empty()) << c.text;
     for (const gdi::ShapedGlyph& g : run.glyphs) EXPECT_NE(g.index, 0u) << c.text << ": a missing glyph";
     // The family of three is one cluster: its joiners hold it together.

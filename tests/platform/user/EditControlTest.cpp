@@ -12,6 +12,8 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "tests/support/LineInk.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SnapshotPath.h"
@@ -738,6 +740,65 @@ TEST_F(EditScripts, ASelectionIsHighlightedOverItsCharactersAlone) {
         if (!inside && plain[at] != selected[at]) ++changedOutside;
       }
     EXPECT_EQ(changedOutside, 0) << c.what << " " << c.from << ".." << c.to;
+    DestroyWindow(edit);
+  }
+}
+
+// A paragraph wrapped onto several lines reads in its own direction on every line: with "2024!"
+// wrapped onto a line of its own, the "!" ends that line where the paragraph ends, left of the
+// digits in Arabic and Hebrew, right of them in English; on the screen and where the edit says
+// the characters stand. The user's own line break starts a paragraph of its own.
+TEST_F(EditScripts, EveryWrappedLineReadsInItsParagraphsDirection) {
+  struct Case {
+    const char* what;
+    const char* locale;
+    const char* text;
+    int bangAt;  // -1 the "!" stands leftmost on the line, 1 rightmost
+  };
+  const Case cases[] = {
+      {"arabic", "ar_EG.UTF-8",
+       "\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629 2024!", -1},
+      {"hebrew", "he_IL.UTF-8", "\u05D8\u05D9\u05D5\u05DC \u05DC\u05E7\u05D4\u05D9\u05E8 2024!", -1},
+      {"english", "C.UTF-8", "Trip to Cairo 2024!", 1},
+      {"arabic-own-break", "ar_EG.UTF-8",
+       "\u0631\u062D\u0644\u0629 \u0625\u0644\u0649 \u0627\u0644\u0642\u0627\u0647\u0631\u0629\r\n2024!", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pictavo::test::ScopedEnv lang("LANG", c.locale);
+    const std::string text = c.text;
+    const size_t digits = text.find("2024!");
+    // The narrowest box whose first line still holds the words: "2024!" is wrapped off them.
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, c.text, RECT{10, 10, 470, 90});
+    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    for (int width = 460; width > 40; width -= 4) {
+      SetWindowPos(edit, nullptr, 0, 0, width, 80, SWP_NOMOVE | SWP_NOZORDER);
+      if (SendMessage(edit, EM_GETLINECOUNT, 0, 0) >= 2) break;
+    }
+    ASSERT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), static_cast<LRESULT>(digits))
+        << "\"2024!\" on a line of its own";
+    HideCaret(edit);
+    RECT client;
+    const std::vector<COLORREF> pixels = Picture(edit, &client);
+    pictavo::test::Picture shot{client.right, client.bottom, {}};
+    for (const COLORREF pixel : pixels)
+      shot.rgb.insert(shot.rgb.end(), {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+    EXPECT_TRUE(pictavo::test::WritePng(
+        pictavo::test::SnapshotPath(std::string("edit-wrapped-") + c.what + ".png"), shot));
+    const auto inked = [&](int x, int y) {
+      return GetGValue(pixels[static_cast<size_t>(y * client.right + x)]) < 128;
+    };
+    const std::vector<pictavo::test::InkSpan> lines =
+        pictavo::test::InkLines(client.right, client.bottom, inked);
+    ASSERT_EQ(lines.size(), 2u) << "two lines drawn";
+    const std::vector<pictavo::test::InkSpan> columns =
+        pictavo::test::InkColumns(client.right, lines[1], inked);
+    ASSERT_EQ(columns.size(), 5u) << "four digits and the \"!\" on the second line";
+    EXPECT_EQ(pictavo::test::NarrowestAt(columns), c.bangAt) << "where the \"!\" is drawn";
+    // Where the edit puts the caret after the "!" (the paragraph's end) and before the "2".
+    const int end = At(edit, text.size()).x, two = At(edit, digits).x;
+    EXPECT_EQ(end < two, c.bangAt < 0) << "the end at " << end << ", the \"2\" at " << two;
     DestroyWindow(edit);
   }
 }
