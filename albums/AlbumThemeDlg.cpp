@@ -89,6 +89,12 @@ void CThemeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     theme->pThumbnail->Draw(
         memory.GetSafeHdc(), (item.Width() - kThumbWidth) / 2, (item.Height() - kThumbHeight) / 2,
         static_cast<long>(theme->pThumbnail->GetWidth()), static_cast<long>(theme->pThumbnail->GetHeight()));
+  // The keyboard's place in the list: a focus frame inside the item, clear of the thumbnail.
+  if ((lpDrawItemStruct->itemState & ODS_FOCUS) != 0) {
+    CRect focus(0, 0, item.Width(), item.Height());
+    focus.DeflateRect(2, 2);
+    memory.DrawFocusRect(&focus);
+  }
   target->BitBlt(item.left, item.top, item.Width(), item.Height(), &memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
 }

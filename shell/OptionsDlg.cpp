@@ -85,6 +85,33 @@ void COptionsDlg::OnSelChangeCategory() {
   ShowPage(selected);
 }
 
+BOOL COptionsDlg::PreTranslateMessage(MSG* pMsg) {
+  // With no control focused the keys come as system keys; Alt held means a menu key, not ours.
+  const bool key =
+      pMsg->message == WM_KEYDOWN || (pMsg->message == WM_SYSKEYDOWN && ::GetKeyState(VK_MENU) >= 0);
+  if (key && ::GetKeyState(VK_CONTROL) < 0) {
+    int step = 0;
+    if (pMsg->wParam == VK_TAB) step = ::GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    if (pMsg->wParam == VK_NEXT) step = 1;
+    if (pMsg->wParam == VK_PRIOR) step = -1;
+    const int count = m_categories.GetCount();
+    if (step != 0 && count > 0) {
+      const int shown = GetShownPage();
+      const int next = ((shown < 0 ? 0 : shown) + step + count) % count;
+      m_categories.SetCurSel(next);
+      ShowPage(next);
+      // The focus stays on the list when it was there; otherwise it would be left on a hidden page.
+      if (::GetFocus() != m_categories.m_hWnd) {
+        CWnd& page = next == 0 ? static_cast<CWnd&>(m_generalPage) : static_cast<CWnd&>(m_albumPage);
+        if (HWND first = ::GetNextDlgTabItem(page.m_hWnd, nullptr, FALSE))
+          SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+      }
+      return TRUE;
+    }
+  }
+  return CDialog::PreTranslateMessage(pMsg);
+}
+
 void COptionsDlg::OnOK() {
   // Both pages are checked before either stores anything, so a value the user must correct
   // never leaves half of the options written.

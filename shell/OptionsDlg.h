@@ -32,6 +32,9 @@ class COptionsDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // Ctrl+Tab and Ctrl+PageDown go to the next category, with Shift or PageUp to the previous one,
+  // as between the pages of a property sheet.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void CreatePages();
 
   afx_msg void OnSelChangeCategory();

@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace pictavo::display::x11 {
 namespace {
@@ -285,6 +286,31 @@ bool RightAltShiftsLevel(XDisplay* display) {
     default:
       return false;
   }
+}
+
+char32_t ShiftedCharacter(XDisplay* display, char32_t plain, bool shift, bool capsLock) {
+  if (!display || !plain) return 0;
+  XkbStateRec state{};
+  if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return 0;
+  const unsigned group = state.group;
+  // SDL names a key by the character of its first level in the current group: the key is the one
+  // of the typing area (not the keypad's) whose first level types that character.
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  for (int code = minCode; code <= maxCode; ++code) {
+    const KeySym first = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), static_cast<int>(group), 0);
+    if (first == NoSymbol || IsKeypadKey(first) ||
+        xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(first)) != plain)
+      continue;
+    const unsigned mods = (shift ? ShiftMask : 0u) | (capsLock ? LockMask : 0u);
+    unsigned consumed = 0;
+    KeySym sym = NoSymbol;
+    if (!XkbLookupKeySym(display, static_cast<KeyCode>(code), XkbBuildCoreState(mods, group), &consumed,
+                         &sym))
+      return 0;
+    return sym == NoSymbol ? 0 : xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(sym));
+  }
+  return 0;
 }
 
 FrameWatch::FrameWatch() : m_display(XOpenDisplay(nullptr)) {

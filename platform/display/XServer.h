@@ -92,6 +92,11 @@ bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
 // that shifts a level or composes) rather than an Alt.
 bool RightAltShiftsLevel(XDisplay* display);
 
+// The character the key whose plain character is `plain` types with Shift and Caps Lock as held,
+// in the layout the keyboard is in now (Shift+7 is '/' on a German keyboard, '&' on a US one);
+// 0 when no key of the layout types `plain` or the key then types no character.
+char32_t ShiftedCharacter(XDisplay* display, char32_t plain, bool shift, bool capsLock);
+
 // Moves a window manager makes without telling the window: it moves the frame it put the window
 // in, and the window, at the same place inside that frame, hears nothing (weston's X window
 // manager places every window so, after it framed it). The watched windows and the frames around

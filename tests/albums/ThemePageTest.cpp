@@ -31,6 +31,7 @@
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
@@ -376,6 +377,32 @@ TEST_F(ThemePageTest, EnableCheckSwitchesEightControls) {
           << c.id << " " << state;
     EXPECT_EQ(m_albums[1]->GetAlbumEffect()->GetTitleSettings()->bEnabled, state == BST_CHECKED ? 1 : 0);
   }
+}
+
+// Tab from the theme list through the titles' and credits' controls and back: every control that
+// takes the focus shows it (the colour buttons, the lists, the edits and the check boxes alike).
+TEST_F(ThemePageTest, EveryTabStopShowsTheFocus) {
+  m_page.SetAlbum(m_albums[0]);
+  for (CAlbumTitleCreditPage* page : {&m_page.GetTitlePage(), &m_page.GetCreditPage()}) {
+    page->CheckDlgButton(IDC_TITLE_ENABLE, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TITLE_ENABLE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(IDC_TITLE_ENABLE)->m_hWnd));
+  }
+  PumpPending();
+  const HWND list = m_page.GetThemeList().m_hWnd;
+  const std::vector<pictavo::test::FocusStop> stops = pictavo::test::WalkTabStops(m_page.m_hWnd, list);
+  ASSERT_FALSE(stops.empty());
+  EXPECT_EQ(stops.back().control, list) << "the walk did not come back to the theme list";
+  EXPECT_GE(stops.size(), 13u);
+  EXPECT_EQ(pictavo::test::StopsWithoutFocus(stops), "");
+  for (const auto& stop : stops)
+    EXPECT_TRUE(::IsWindowVisible(stop.control) && ::IsWindowEnabled(stop.control)) << stop.id;
+  ::SetFocus(list);
+  ::RedrawWindow(m_owner.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  CRect area;
+  ::GetWindowRect(list, &area);
+  area.bottom = area.top + 300;
+  pictavo::test::SaveDesktopArea(area, "theme-list-focused.png");
 }
 
 // Texts reach the record with single line feeds and at most 10,239 bytes, cut between

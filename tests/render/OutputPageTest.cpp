@@ -43,6 +43,7 @@
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
@@ -335,6 +336,26 @@ TEST_F(OutputPageTest, TheParametersListShowsItsScrollBarAndAllFourBorders) {
     whiteOnEdges[3] += white(x, outer.bottom - 1) ? 1 : 0;
   }
   for (int side = 0; side < 4; ++side) EXPECT_EQ(whiteOnEdges[side], 0) << "edge " << side;
+}
+
+// Tab from the format list through the page's controls and back: every control that takes the
+// focus shows it, the parameters list too while none of its rows is chosen.
+TEST_F(OutputPageTest, EveryTabStopShowsTheFocus) {
+  const HWND formats = m_page.GetFormatList().m_hWnd;
+  const HWND list = m_page.GetOptionsPage().GetPropList()->GetSafeHwnd();
+  const std::vector<pictavo::test::FocusStop> stops = pictavo::test::WalkTabStops(m_page.m_hWnd, formats);
+  ASSERT_FALSE(stops.empty());
+  EXPECT_EQ(stops.back().control, formats) << "the walk did not come back to the format list";
+  EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& stop) { return stop.control == list; }))
+      << "Tab never reached the parameters list";
+  EXPECT_EQ(pictavo::test::StopsWithoutFocus(stops), "");
+  for (const auto& stop : stops)
+    EXPECT_TRUE(::IsWindowVisible(stop.control) && ::IsWindowEnabled(stop.control)) << stop.id;
+  ::SetFocus(list);
+  CRect area;
+  ::GetWindowRect(list, &area);
+  ::RedrawWindow(m_owner.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pictavo::test::SaveDesktopArea(area, "output-parameters-focused.png");
 }
 
 // The wheel over the parameters list scrolls it without a click in it first.

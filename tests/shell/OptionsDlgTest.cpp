@@ -886,3 +886,54 @@ TEST_F(OptionsDlgTest, TheCategoryListIsReachedByTabShowsTheFocusAndDownPicksAlb
   EXPECT_EQ(dlg.GetShownPage(), 0);
   EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
 }
+
+// Ctrl+Tab, Ctrl+PageDown and their backward keys step through the categories as through the pages
+// of a property sheet, from a control of the page (which then hands the focus to the new page) and
+// from the list (which keeps it).
+TEST_F(OptionsDlgTest, CtrlTabAndCtrlPageDownStepThroughTheCategories) {
+  struct Step {
+    UINT key;
+    bool shift;
+    int page;
+  };
+  const Step kSteps[] = {{VK_TAB, false, 1}, {VK_TAB, false, 0},   {VK_NEXT, false, 1},  {VK_NEXT, false, 0},
+                         {VK_TAB, true, 1},  {VK_PRIOR, false, 0}, {VK_PRIOR, false, 1}, {VK_TAB, true, 0}};
+  const char* const kTitles[] = {"General options", "Album Default Options"};
+  Open();
+  ::SetForegroundWindow(dlg.m_hWnd);
+  const auto press = [](UINT key, bool shift) {
+    pictavo::user::InjectKey({VK_CONTROL, true});
+    if (shift) pictavo::user::InjectKey({VK_SHIFT, true});
+    pictavo::user::InjectKey({key, true});
+    pictavo::user::InjectKey({key, false});
+    if (shift) pictavo::user::InjectKey({VK_SHIFT, false});
+    pictavo::user::InjectKey({VK_CONTROL, false});
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (AfxPreTranslateMessage(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  for (bool fromList : {false, true}) {
+    const HWND start =
+        fromList ? dlg.m_categories.GetSafeHwnd() : ::GetDlgItem(dlg.m_generalPage.m_hWnd, 1246);
+    ::SetFocus(start);
+    for (const Step& s : kSteps) {
+      press(s.key, s.shift);
+      const int page = dlg.GetShownPage();
+      ASSERT_EQ(page, s.page) << (fromList ? "list, " : "page, ") << "key " << s.key
+                              << (s.shift ? "+shift" : "");
+      EXPECT_EQ(dlg.m_categories.GetCurSel(), s.page);
+      EXPECT_EQ(dlg.m_banner.GetTitle(), kTitles[s.page]);
+      const HWND focus = ::GetFocus();
+      if (fromList) {
+        EXPECT_EQ(focus, dlg.m_categories.GetSafeHwnd());
+      } else {
+        CWnd& shown = page == 0 ? static_cast<CWnd&>(dlg.m_generalPage) : static_cast<CWnd&>(dlg.m_albumPage);
+        EXPECT_TRUE(::IsChild(shown.m_hWnd, focus) && ::IsWindowVisible(focus))
+            << "the focus was left behind on page " << 1 - page;
+      }
+    }
+  }
+}

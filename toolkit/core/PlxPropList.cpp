@@ -578,6 +578,18 @@ void CPlxPropList::DrawList(CDC* pDC) {
   for (POSITION pos = rows.GetHeadPosition(); pos;)
     if (!DrawProperty(pDC, rows.GetNext(pos))) break;
   pDC->SelectObject(oldPen);
+  // With the focus and no row chosen the selection cannot show it: the first row shown (or the
+  // empty list) gets a focus frame, as a list box's caret item does.
+  if (m_bFocused && !m_pSel) {
+    CRect focus = m_rectList;
+    for (POSITION pos = rows.GetHeadPosition(); pos;) {
+      const CRect& row = rows.GetNext(pos)->m_Rect;
+      if (row.IsRectEmpty() || row.bottom <= m_rectList.top) continue;
+      focus = CRect(m_rectList.left, row.top, m_rectList.right, std::min<int>(row.bottom, m_rectList.bottom));
+      break;
+    }
+    if (!focus.IsRectEmpty()) pDC->DrawFocusRect(focus);
+  }
 }
 
 BOOL CPlxPropList::DrawProperty(CDC* pDC, CPlxProp* pProp) const {

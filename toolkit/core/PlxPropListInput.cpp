@@ -570,7 +570,10 @@ BOOL CPlxPropList::PreTranslateMessage(MSG* pMsg) {
 void CPlxPropList::OnSetFocus(CWnd* pOldWnd) {
   CWnd::OnSetFocus(pOldWnd);
   m_bFocused = TRUE;
-  if (m_pSel) m_pSel->Redraw();
+  if (m_pSel)
+    m_pSel->Redraw();
+  else
+    InvalidateRect(m_rectList);  // the focus frame of a list without a chosen row
 }
 
 void CPlxPropList::OnKillFocus(CWnd* pNewWnd) {
@@ -578,7 +581,10 @@ void CPlxPropList::OnKillFocus(CWnd* pNewWnd) {
     if (!m_pSel || m_pSel->AllowListFocusLoss(pNewWnd)) {
       EndEditItem(TRUE);
       m_bFocused = FALSE;
-      if (m_pSel) m_pSel->Redraw();
+      if (m_pSel)
+        m_pSel->Redraw();
+      else
+        InvalidateRect(m_rectList);
     }
   }
   CWnd::OnKillFocus(pNewWnd);
