@@ -3,9 +3,9 @@
 // the window takes and lays itself out for, its status bar whole on the screen; Options and the
 // question it asks float over the main window at their own sizes; weston with two screens of
 // different sizes maximizes the main window to the size of the one it shows it on. And the
-// compositor killed under
-// the running program (sway, weston): the program ends within seconds, saying why on standard
-// error and in its log, with status 1, as at an exit (no temporary file left).
+// display killed under the running program (sway, weston, or the X server it shows its windows
+// on): the program ends within seconds, saying why on standard error and in its log, with
+// status 1, as at an exit (no temporary file left).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -143,11 +143,21 @@ bool ShowsFromItsTopLeft(::Display* x, const Screen& screen, const pictavo::test
 
 class CompositorsEndToEndTest : public RegistryFixture {};
 
-TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
+TEST_F(CompositorsEndToEndTest, TheDisplayGoneEndsTheProgramSayingWhy) {
   if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed() ||
       !pictavo::test::SwaySession::Installed())
     GTEST_SKIP() << "Xvfb, weston, sway, swaymsg or jq is not installed (scripts/install-deps.sh)";
-  for (const char* compositor : {"weston", "sway"}) {
+  struct Case {
+    const char* display;
+    const char* lost;  // what the program says, on standard error and in its log
+  };
+  const Case kCases[] = {
+      {"weston", "the connection to the Wayland compositor "},
+      {"sway", "the connection to the Wayland compositor "},
+      {"X server", "the connection to the X server "},
+  };
+  for (const Case& c : kCases) {
+    const std::string compositor = c.display;
     SCOPED_TRACE(compositor);
     const fs::path base = folder / compositor;
     fs::create_directories(base);
@@ -156,14 +166,17 @@ TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
     std::unique_ptr<pictavo::test::WestonSession> weston;
     std::unique_ptr<pictavo::test::SwaySession> sway;
     std::vector<std::string> env;
-    if (std::string(compositor) == "weston") {
+    if (compositor == "weston") {
       weston = std::make_unique<pictavo::test::WestonSession>(screen.Display(), base / "weston");
       ASSERT_TRUE(weston->Running()) << "weston did not start";
       env = WaylandEnv((weston->Runtime() / weston->Socket()).string());
-    } else {
+    } else if (compositor == "sway") {
       sway = std::make_unique<pictavo::test::SwaySession>(screen.Display(), 1024, 768);
       ASSERT_TRUE(sway->Running()) << "sway did not start";
       env = WaylandEnv(sway->Socket());
+    } else {
+      env = {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + screen.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+             "SDL_AUDIODRIVER=dummy"};
     }
     const std::string ready = (base / "ready.png").string();
     std::ostringstream script;
@@ -179,18 +192,18 @@ TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
     const std::vector<std::string> running = FilesBelow(documents);
     if (weston) weston->Kill();
     if (sway) sway->Kill();
+    if (!weston && !sway) screen.Kill();
     const int exitCode = WaitForExitWithin(program, 20000);
     ASSERT_TRUE(started) << ReadAll(errors);
-    EXPECT_EQ(exitCode, 1) << "the program did not end within 20 s of losing its compositor\n"
+    EXPECT_EQ(exitCode, 1) << "the program did not end within 20 s of losing its display\n"
                            << ReadAll(errors);
     const std::string said = ReadAll(errors);
-    EXPECT_NE(said.find("pictavo: the connection to the Wayland compositor "), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("pictavo: ") + c.lost), std::string::npos) << said;
     EXPECT_EQ(said.find("did not end"), std::string::npos) << "the program's end hung: " << said;
     // The log says why, and that the program ended as at an exit.
     const std::vector<std::string> log = ReadProgramLog(documents.string());
-    const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.find("the connection to the Wayland compositor ") != std::string::npos &&
-             line.find("was lost") != std::string::npos;
+    const bool logged = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line.find(c.lost) != std::string::npos && line.find("was lost") != std::string::npos;
     });
     EXPECT_TRUE(logged) << "the log does not say why the program ended";
     ASSERT_FALSE(log.empty());
