@@ -84,6 +84,9 @@ packages=(
   # floats its dialogs; jq reads the window tree it tells (swaymsg); setpriv (util-linux) runs it
   # as another account, as it refuses to run as root
   sway jq util-linux
+  # a stacking Wayland desktop (kwin, nested on Xvfb) that maximizes the main window to its screen
+  # and places dialogs over their owner itself
+  kwin-wayland
   # a file system of the tests' own through FUSE (libfuse3; fusermount3 from fuse3 to unmount it)
   # that acts as a Windows share's client: it refuses to rename an open file and loses the target
   libfuse3-dev fuse3

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/display/SdlInternal.h"
+#include "platform/display/XServer.h"
 #include "platform/kernel/Thread.h"
 #include "platform/user/Monitors.h"
 #include "platform/user/SessionEnd.h"
@@ -59,11 +60,30 @@ wl_display* SdlDisplay::WaylandConnection() {
   return display;
 }
 
+_XDisplay* SdlDisplay::XConnection() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!probe) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  x11::XDisplay* display = nullptr;
+  if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
+  SDL_DestroyWindow(probe);
+  return display;
+}
+
 // SDL says SDL_QUIT for the compositor gone (once its connection fails for good), as it does for
 // an interrupt from the terminal: the connection tells which. Before a window shows it is looked
-// at too: SDL would wait for the compositor's answer to it for ever.
-bool SdlDisplay::EndIfCompositorGone() {
+// at too: SDL would wait for the compositor's answer to it for ever. An X server gone leaves
+// SDL's connection dead (XServer.cpp), which says so.
+bool SdlDisplay::EndIfDisplayGone() {
   if (m_lost) return true;
+  if (m_x11) {
+    const std::string why = x11::LostServer();
+    if (why.empty()) return false;
+    m_lost = true;
+    user::EndForLostDisplay(why);
+    return true;
+  }
   if (!m_wlDisplay) return false;
   int error = wl_display_get_error(m_wlDisplay);
   if (error == 0) {

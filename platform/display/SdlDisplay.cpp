@@ -199,6 +199,8 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     std::fprintf(
         stderr, "pictavo: sdl display: the Wayland seat tells no keyboard layout; the right Alt is an Alt\n");
   if (std::strcmp(driver, "x11") == 0) {
+    // The server gone, the program ends on the road of a lost display, not inside Xlib.
+    x11::OutliveServer(XConnection());
     display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
     display->m_frameWatch = std::make_unique<x11::FrameWatch>();
   }
@@ -399,7 +401,7 @@ void SdlDisplay::ShowPending() {
   Native* activated = nullptr;
   for (auto& [hwnd, native] : m_windows) {
     if (!native->wantShown || native->shown || native->minimized) continue;
-    if (EndIfCompositorGone()) return;
+    if (EndIfDisplayGone()) return;
     native->Show();
     native->shown = true;
     if (m_wayland) TieBeforeShown(*native);
@@ -653,7 +655,7 @@ void SdlDisplay::PumpEvents() {
   RunPending();
   SDL_Event event;
   while (!m_lost && SDL_PollEvent(&event)) Handle(event);
-  if (m_lost) {
+  if (EndIfDisplayGone()) {
     m_pumping = false;
     return;
   }
@@ -784,7 +786,7 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     return;
   }
   if (event.type == SDL_QUIT) {
-    EndIfCompositorGone();
+    EndIfDisplayGone();
     return;
   }
   if (event.type == SDL_WINDOWEVENT)

@@ -27,6 +27,7 @@
 
 union SDL_Event;
 struct wl_display;
+struct _XDisplay;
 
 namespace pictavo::gdi {
 class Surface;
@@ -112,8 +113,11 @@ class SdlDisplay final : public user::Display {
   // What a Wayland compositor decides (SdlCompositor.cpp). SDL's connection to it, from a
   // window made for the asking.
   static wl_display* WaylandConnection();
-  // When the compositor is gone the program ends (true); nothing more is asked of it then.
-  bool EndIfCompositorGone();
+  // SDL's connection to the X server, likewise.
+  static _XDisplay* XConnection();
+  // When the compositor or the X server is gone the program ends (true); nothing more is asked
+  // of it then.
+  bool EndIfDisplayGone();
   // A native window shown, before its first picture: tied to its owner, told its fixed size.
   void TieBeforeShown(Native& native);
   void TellFixedSize(Native& native);

@@ -71,13 +71,14 @@ MonitorWatch::MonitorWatch() {
   // The work area comes and goes with a window manager's panels.
   XSelectInput(display, root, PropertyChangeMask);
   XFlush(display);
+  OutliveServer(display);
   m_display = display;
   m_last = AskLocked();
   m_lastAsked = std::chrono::steady_clock::now();
 }
 
 MonitorWatch::~MonitorWatch() {
-  if (m_display) XCloseDisplay(m_display);
+  CloseOutliving(m_display);
 }
 
 std::vector<user::Monitor> MonitorWatch::Monitors() {

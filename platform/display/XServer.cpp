@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/kernel/FileHandle.h"
 
@@ -54,20 +55,39 @@ int LogError(XDisplay* display, XErrorEvent* event) {
   return 0;
 }
 
-// Xlib ends the process when this returns, and the window teardown of the exit handlers would
-// wait for the dead server: the process ends here, after its one line.
-[[noreturn]] int ConnectionLost(XDisplay* display) {
+std::mutex g_lostLock;
+std::vector<XDisplay*> g_outliving;  // guarded by g_lostLock
+std::string g_lost;                  // guarded by g_lostLock
+std::atomic<bool> g_serverLost{false};
+
+bool Outlives(XDisplay* display) {
+  std::lock_guard lock(g_lostLock);
+  return std::find(g_outliving.begin(), g_outliving.end(), display) != g_outliving.end();
+}
+
+std::string LostLine(XDisplay* display) {
   const char* name = display ? DisplayString(display) : nullptr;
-  char line[256];
-  const int n = std::snprintf(line, sizeof(line),
-                              "pictavo: the connection to the X server %s was lost; the program ends\n",
-                              name && *name ? name : "(unknown)");
-  if (n > 0) {
-    const ssize_t written =
-        write(STDERR_FILENO, line, static_cast<size_t>(std::min<int>(n, sizeof(line) - 1)));
-    (void)written;
+  return std::string("the connection to the X server ") + (name && *name ? name : "(unknown)") + " was lost";
+}
+
+// Xlib calls this, once it returns, in place of ending the process: the connection is left dead,
+// every later call on it failing at once, and the program ends on its own road.
+void LeaveDead(XDisplay*, void*) {}
+
+// Called again and again (each call on the dead connection meets the loss anew): the first call
+// tells why. A connection that cannot outlive its server (one of a library's own) ends the
+// process here, after its one line: Xlib would end it from inside the failed call, where the
+// exit handlers' window teardown would wait for the dead server.
+int ConnectionLost(XDisplay* display) {
+  if (!Outlives(display)) {
+    const std::string line = "pictavo: " + LostLine(display) + "; the program ends\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    _exit(1);
   }
-  _exit(1);
+  if (g_serverLost.exchange(true)) return 0;
+  std::lock_guard lock(g_lostLock);
+  g_lost = LostLine(display);
+  return 0;
 }
 
 }  // namespace
@@ -77,6 +97,31 @@ void InstallErrorHandlers() {
   kernel::IgnoreBrokenPipeSignal();
   XSetErrorHandler(LogError);
   XSetIOErrorHandler(ConnectionLost);
+}
+
+void OutliveServer(XDisplay* display) {
+  if (!display) return;
+  {
+    std::lock_guard lock(g_lostLock);
+    if (std::find(g_outliving.begin(), g_outliving.end(), display) != g_outliving.end()) return;
+    g_outliving.push_back(display);
+  }
+  XSetIOErrorExitHandler(display, LeaveDead, nullptr);
+}
+
+void CloseOutliving(XDisplay* display) {
+  if (!display) return;
+  {
+    std::lock_guard lock(g_lostLock);
+    std::erase(g_outliving, display);
+  }
+  XCloseDisplay(display);
+}
+
+std::string LostServer() {
+  if (!g_serverLost) return {};
+  std::lock_guard lock(g_lostLock);
+  return g_lost;
 }
 
 ErrorTrap::ErrorTrap(XDisplay* display)
@@ -314,11 +359,12 @@ char32_t ShiftedCharacter(XDisplay* display, char32_t plain, bool shift, bool ca
 }
 
 FrameWatch::FrameWatch() : m_display(XOpenDisplay(nullptr)) {
+  OutliveServer(m_display);
   if (m_display) m_root = DefaultRootWindow(m_display);
 }
 
 FrameWatch::~FrameWatch() {
-  if (m_display) XCloseDisplay(m_display);
+  CloseOutliving(m_display);
 }
 
 void FrameWatch::Watch(XWindow window) {
@@ -360,6 +406,7 @@ bool FrameWatch::Moved() {
 
 ScreenSizeWatch::ScreenSizeWatch() : m_display(XOpenDisplay(nullptr)) {
   if (!m_display) return;
+  OutliveServer(m_display);
   const Window root = DefaultRootWindow(m_display);
   XWindowAttributes attributes{};
   XGetWindowAttributes(m_display, root, &attributes);
@@ -369,7 +416,7 @@ ScreenSizeWatch::ScreenSizeWatch() : m_display(XOpenDisplay(nullptr)) {
 }
 
 ScreenSizeWatch::~ScreenSizeWatch() {
-  if (m_display) XCloseDisplay(m_display);
+  CloseOutliving(m_display);
 }
 
 bool ScreenSizeWatch::Changed(SIZE* size) {

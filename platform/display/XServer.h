@@ -17,9 +17,20 @@ using XWindow = unsigned long;
 
 // Installs the process's X error handlers in place of Xlib's, which end the process from inside
 // the failed call (exit handlers then wait for a server that answers no more). A protocol error
-// (a window gone under a request, say) is written on standard error and the program goes on; a
-// lost connection writes one line and ends the program at once, skipping every exit handler.
+// (a window gone under a request, say) is written on standard error and the program goes on. A
+// lost connection that outlives its server (below) is left dead, and LostServer() says so; any
+// other writes one line and ends the program at once, skipping every exit handler.
 void InstallErrorHandlers();
+
+// The connection `display` outlives its server: once the server is gone, every call on it fails
+// at once (a request does nothing, a question gets no answer, no event comes), so that the
+// program can end on its own road. CloseOutliving closes such a connection.
+void OutliveServer(XDisplay* display);
+void CloseOutliving(XDisplay* display);
+
+// Why the X server is gone ("the connection to the X server :1 was lost"), once a connection
+// that outlives it met the loss; empty while it stands. From any thread.
+std::string LostServer();
 
 // Catches the protocol errors of the requests made on `display` during its life, instead of
 // logging them: the caller checks with Failed(), which waits for the server's answer first.

@@ -3,15 +3,16 @@
 // the window takes and lays itself out for, its status bar whole on the screen; Options and the
 // question it asks float over the main window at their own sizes; weston with two screens of
 // different sizes maximizes the main window to the size of the one it shows it on. And the
-// compositor killed under
-// the running program (sway, weston): the program ends within seconds, saying why on standard
-// error and in its log, with status 1, as at an exit (no temporary file left).
+// display killed under the running program (sway, weston, kwin, or the X server it shows its
+// windows on): the program ends within seconds, saying why on standard error and in its log, with
+// status 1, as at an exit (no temporary file left).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "tests/support/SnapshotPath.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/shell/XvfbScreen.h"
+#include "tests/support/KWin.h"
 #include "tests/support/Sway.h"
 #include "tests/support/Weston.h"
 
@@ -141,13 +143,51 @@ bool ShowsFromItsTopLeft(::Display* x, const Screen& screen, const pictavo::test
   return agree >= 44;
 }
 
+// Where the screen shows `shot` whole (a window's content), judged on a grid of points most of
+// which must agree (a caret blinks); false when nowhere.
+bool FindOnScreen(::Display* x, const pictavo::test::Picture& shot, pictavo::test::SwayWindow* at) {
+  const int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
+  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+  if (!image) return false;
+  const auto same = [&](int left, int top, int px, int py) {
+    const unsigned long p = XGetPixel(image, left + px, top + py);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == shot.At(px, py);
+  };
+  bool found = false;
+  for (int top = 0; top + shot.height <= h && !found; ++top)
+    for (int left = 0; left + shot.width <= w && !found; ++left) {
+      // The corners first: most places fail there.
+      if (!same(left, top, 0, 0) || !same(left, top, shot.width - 1, shot.height - 1)) continue;
+      int agree = 0;
+      for (int gy = 1; gy <= 7; ++gy)
+        for (int gx = 1; gx <= 7; ++gx) agree += same(left, top, shot.width * gx / 8, shot.height * gy / 8);
+      if (agree < 44) continue;
+      *at = pictavo::test::SwayWindow{"", true, left, top, shot.width, shot.height};
+      found = true;
+    }
+  XDestroyImage(image);
+  return found;
+}
+
 class CompositorsEndToEndTest : public RegistryFixture {};
 
-TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
+TEST_F(CompositorsEndToEndTest, TheDisplayGoneEndsTheProgramSayingWhy) {
   if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed() ||
       !pictavo::test::SwaySession::Installed())
     GTEST_SKIP() << "Xvfb, weston, sway, swaymsg or jq is not installed (scripts/install-deps.sh)";
-  for (const char* compositor : {"weston", "sway"}) {
+  struct Case {
+    const char* display;
+    const char* lost;  // what the program says, on standard error and in its log
+  };
+  const Case kCases[] = {
+      {"weston", "the connection to the Wayland compositor "},
+      {"sway", "the connection to the Wayland compositor "},
+      {"kwin", "the connection to the Wayland compositor "},
+      {"X server", "the connection to the X server "},
+  };
+  for (const Case& c : kCases) {
+    const std::string compositor = c.display;
     SCOPED_TRACE(compositor);
     const fs::path base = folder / compositor;
     fs::create_directories(base);
@@ -155,15 +195,27 @@ TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
     ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
     std::unique_ptr<pictavo::test::WestonSession> weston;
     std::unique_ptr<pictavo::test::SwaySession> sway;
+    std::unique_ptr<pictavo::test::KWinSession> kwin;
     std::vector<std::string> env;
-    if (std::string(compositor) == "weston") {
+    if (compositor == "kwin" && !pictavo::test::KWinSession::Installed()) {
+      std::fprintf(stderr, "kwin_wayland is not installed (scripts/install-deps.sh): not tried\n");
+      continue;
+    }
+    if (compositor == "weston") {
       weston = std::make_unique<pictavo::test::WestonSession>(screen.Display(), base / "weston");
       ASSERT_TRUE(weston->Running()) << "weston did not start";
       env = WaylandEnv((weston->Runtime() / weston->Socket()).string());
-    } else {
+    } else if (compositor == "sway") {
       sway = std::make_unique<pictavo::test::SwaySession>(screen.Display(), 1024, 768);
       ASSERT_TRUE(sway->Running()) << "sway did not start";
       env = WaylandEnv(sway->Socket());
+    } else if (compositor == "kwin") {
+      kwin = std::make_unique<pictavo::test::KWinSession>(screen.Display(), base / "kwin", 1024, 768);
+      ASSERT_TRUE(kwin->Running()) << "kwin did not start";
+      env = WaylandEnv(kwin->Socket());
+    } else {
+      env = {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + screen.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+             "SDL_AUDIODRIVER=dummy"};
     }
     const std::string ready = (base / "ready.png").string();
     std::ostringstream script;
@@ -179,18 +231,19 @@ TEST_F(CompositorsEndToEndTest, TheCompositorGoneEndsTheProgramSayingWhy) {
     const std::vector<std::string> running = FilesBelow(documents);
     if (weston) weston->Kill();
     if (sway) sway->Kill();
+    if (kwin) kwin->Kill();
+    if (!weston && !sway && !kwin) screen.Kill();
     const int exitCode = WaitForExitWithin(program, 20000);
     ASSERT_TRUE(started) << ReadAll(errors);
-    EXPECT_EQ(exitCode, 1) << "the program did not end within 20 s of losing its compositor\n"
+    EXPECT_EQ(exitCode, 1) << "the program did not end within 20 s of losing its display\n"
                            << ReadAll(errors);
     const std::string said = ReadAll(errors);
-    EXPECT_NE(said.find("pictavo: the connection to the Wayland compositor "), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("pictavo: ") + c.lost), std::string::npos) << said;
     EXPECT_EQ(said.find("did not end"), std::string::npos) << "the program's end hung: " << said;
     // The log says why, and that the program ended as at an exit.
     const std::vector<std::string> log = ReadProgramLog(documents.string());
-    const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.find("the connection to the Wayland compositor ") != std::string::npos &&
-             line.find("was lost") != std::string::npos;
+    const bool logged = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line.find(c.lost) != std::string::npos && line.find("was lost") != std::string::npos;
     });
     EXPECT_TRUE(logged) << "the log does not say why the program ended";
     ASSERT_FALSE(log.empty());
@@ -282,6 +335,64 @@ TEST_F(CompositorsEndToEndTest, ATilingCompositorsSizeIsTakenAndDialogsFloatOver
   if (x) XCloseDisplay(x);
   for (const char* go : {"go-options", "go-exit"}) std::ofstream(marker(go)) << "go";
   for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
+  EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
+}
+
+TEST_F(CompositorsEndToEndTest, AStackingCompositorsMaximizedSizeIsTakenAndDialogsFloatOverTheirOwner) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::KWinSession::Installed())
+    GTEST_SKIP() << "Xvfb or kwin_wayland is not installed (scripts/install-deps.sh)";
+  SetDword(kAppKey + "\\Settings", "Maximized", 1);
+  pictavo::test::XvfbServer screen("1280x1024x24");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  const fs::path base = folder.Path();
+  pictavo::test::KWinSession kwin(screen.Display(), base / "kwin", 1280, 1024);
+  ASSERT_TRUE(kwin.Running()) << "kwin did not start";
+  auto marker = [&](const std::string& what) { return (base / what).string(); };
+  std::ostringstream script;
+  script << "wait-window \"" << kMainTitle << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "snapshot \"" << marker("main.png") << "\" \"" << kMainTitle << "\"\n"
+         << "wait-file \"" << marker("go-options") << "\" 120\n"
+         << "command " << kOptionsCommand << "\n"
+         << "wait-window Options 60\n"
+         << "snapshot \"" << marker("options.png") << "\" Options\n"
+         << "wait-file \"" << marker("go-exit") << "\" 300\n"
+         << "key escape\n"
+         << "wait-gone Options 60\n"
+         << "wait-window \"" << kMainTitle << "\" 60\n"
+         << "command 32791\n";
+  const std::string errors = marker("stderr.txt");
+  const pid_t program = StartCapturingErrors(base, script.str(), WaylandEnv(kwin.Socket()), errors);
+  ASSERT_GT(program, 0);
+  ::Display* x = XOpenDisplay(screen.Display().c_str());
+  [&] {
+    ASSERT_NE(x, nullptr);
+    pictavo::test::Picture shot;
+    ASSERT_TRUE(
+        WaitFor([&] { return fs::exists(marker("main.png")) && ReadPng(marker("main.png"), &shot); }, 120000))
+        << "no snapshot of the main window";
+    // kwin's output is the whole screen, which the maximized window takes.
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 1024);
+    SaveScreen(x, pictavo::test::SnapshotPath("compositors-kwin-main.png"));
+
+    std::ofstream(marker("go-options")) << "go";
+    pictavo::test::Picture options;
+    ASSERT_TRUE(WaitFor(
+        [&] { return fs::exists(marker("options.png")) && ReadPng(marker("options.png"), &options); }, 60000))
+        << "no snapshot of Options";
+    pictavo::test::SwayWindow at{};
+    EXPECT_TRUE(WaitFor([&] { return FindOnScreen(x, options, &at); }, 10000))
+        << "the screen does not show Options whole at its own size";
+    SaveScreen(x, pictavo::test::SnapshotPath("compositors-kwin-options.png"));
+    // Over the main window, smaller than it.
+    EXPECT_LT(options.width, shot.width);
+    const int cx = at.x + at.width / 2, cy = at.y + at.height / 2;
+    EXPECT_TRUE(cx > 0 && cx < shot.width && cy > 0 && cy < shot.height)
+        << "Options is at " << at.x << "," << at.y;
+  }();
+  if (x) XCloseDisplay(x);
+  for (const char* go : {"go-options", "go-exit"}) std::ofstream(marker(go)) << "go";
   EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
 }
 

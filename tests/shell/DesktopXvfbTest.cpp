@@ -2,7 +2,6 @@
 // without one, as a new user meets it: three thumbnails of the file browser panel dragged onto
 // the album list and onto the photo list, the album list's context menu, a modal dialog that
 // takes the keyboard, and the window title following Save As, all read back from the X server.
-// And the X server lost under the running program: it ends at once, saying so.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,34 +221,3 @@ TEST_P(DesktopXvfbTest, DragMenuDialogAndTitleOnARealScreen) {
 INSTANTIATE_TEST_SUITE_P(Screen, DesktopXvfbTest, ::testing::Values(false, true), [](const auto& info) {
   return info.param ? "UnderOpenbox" : "WithoutWindowManager";
 });
-
-// The X server gone under the running program: it ends within five seconds, with a line on
-// standard error that says why, instead of hanging in its windows' teardown.
-class XServerLossTest : public RegistryFixture {};
-
-TEST_F(XServerLossTest, LosingTheXServerEndsTheProgramAtOnce) {
-  if (!pictavo::test::XvfbServer::Installed())
-    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
-  pictavo::test::XvfbServer server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  const fs::path base = folder.Path();
-  const std::string ready = (base / "ready.png").string();
-  std::ostringstream script;
-  script << "wait-window \"" << Title("Untitled") << "\" 60\n"
-         << "wait-gone Splash 30\n"
-         << "snapshot \"" << ready << "\"\n"
-         << "wait-file \"" << (base / "never").string() << "\" 600\n";
-  const std::string errors = (base / "stderr.txt").string();
-  const pid_t program = StartCapturingErrors(
-      base, script.str(), {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"},
-      errors);
-  ASSERT_GT(program, 0);
-  const bool started = WaitFor([&] { return fs::exists(ready); }, 120000);
-  server.Kill();
-  const int exitCode = WaitForExitWithin(program, 5000);
-  ASSERT_TRUE(started) << ReadAll(errors);
-  EXPECT_EQ(exitCode, 1) << "the program did not end within 5 s of losing its X server";
-  EXPECT_NE(ReadAll(errors).find("the connection to the X server " + server.Display() + " was lost"),
-            std::string::npos)
-      << ReadAll(errors);
-}
