@@ -149,14 +149,20 @@ void CSkinTabStrip::PickTab(int nIndex) {
   if (m_nNotifyMessage != 0) {
     if (CWnd* parent = GetParent()) parent->PostMessage(m_nNotifyMessage, static_cast<WPARAM>(m_nCurSel), 0);
   }
+  m_hFocusAtPick = ::GetFocus();
   PostMessage(WM_SKIN_TAB_FOCUS_AFTER_PICK);
 }
 
 LRESULT CSkinTabStrip::OnFocusAfterPick(WPARAM, LPARAM) {
   const HWND focus = ::GetFocus();
   const HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
-  if (focus != nullptr && focus != m_hWnd && !::IsWindowVisible(focus) && ::IsChild(top, focus) &&
-      IsWindowVisible())
+  // The owner's page switch may have handed the keyboard on to the page it showed: the keyboard
+  // of a page put away by the pick stays with the tabs all the same, as on a sheet's tabs.
+  const bool putAway =
+      m_hFocusAtPick != nullptr && ::IsWindow(m_hFocusAtPick) && !::IsWindowVisible(m_hFocusAtPick);
+  m_hFocusAtPick = nullptr;
+  if (focus != nullptr && focus != m_hWnd && (putAway || !::IsWindowVisible(focus)) &&
+      ::IsChild(top, focus) && IsWindowVisible())
     SetFocus();
   return 0;
 }

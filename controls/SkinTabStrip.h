@@ -107,5 +107,6 @@ class CSkinTabStrip : public CStatic {
   COLORREF m_clrSelect = RGB(0, 113, 233);
   int m_nTextOffset = 5;
   int m_nSelectOffset = 4;
-  bool m_bInStrips = false;  // listed for the sheet keys
+  bool m_bInStrips = false;       // listed for the sheet keys
+  HWND m_hFocusAtPick = nullptr;  // the keyboard's window when a tab was last picked
 };

@@ -26,8 +26,31 @@ int CPageSet::AddPage(CWnd* pPage) {
   return 1;
 }
 
+namespace {
+
+bool Holds(HWND page, HWND hwnd) {
+  return page != nullptr && hwnd != nullptr && (hwnd == page || ::IsChild(page, hwnd));
+}
+
+}  // namespace
+
 bool CPageSet::ShowPage(int nIndex) {
   if (nIndex < -1 || nIndex > GetPageCount() - 1) return false;
+  // A hidden window keeps the keyboard, and Tab would walk controls no one sees: the keyboard in
+  // a page put away goes to the page shown. It leaves before the page hides: hiding may run other
+  // messages (a preview pumps while it stops), and a tab strip's hand-off among them must not find
+  // it on a page being put away.
+  CWnd* shown = nIndex >= 0 ? m_pages[nIndex] : nullptr;
+  const HWND shownPage = shown != nullptr ? shown->GetSafeHwnd() : nullptr;
+  const HWND focus = ::GetFocus();
+  if (shownPage != nullptr && focus != nullptr && !Holds(shownPage, focus)) {
+    for (int i = 0; i < GetPageCount(); ++i) {
+      if (i == nIndex || m_pages[i] == nullptr || !Holds(m_pages[i]->GetSafeHwnd(), focus)) continue;
+      const HWND first = ::GetNextDlgTabItem(shownPage, nullptr, FALSE);
+      ::SetFocus(first != nullptr ? first : shownPage);
+      break;
+    }
+  }
   for (int i = 0; i < GetPageCount(); ++i) {
     CWnd* page = m_pages[i];
     if (i != nIndex && page != nullptr && page->GetSafeHwnd() != nullptr) page->ShowWindow(SW_HIDE);

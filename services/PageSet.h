@@ -21,7 +21,8 @@ class CPageSet {
   // 0 for a null page or one without a window, else 1.
   int AddPage(CWnd* pPage);
   // Hides every other page that has a window and shows page nIndex (without hiding it first);
-  // -1 hides them all and keeps the remembered index. FALSE, changing nothing, for an index
+  // -1 hides them all and keeps the remembered index. A keyboard focus in a page put away goes to
+  // the shown page's first tab stop (the page itself when it has none). FALSE, changing nothing, for an index
   // past the last page or below -1.
   bool ShowPage(int nIndex);
   // Delivers a message to page nIndex: sent when the low 8 bits of bSend are non-zero, else

@@ -246,11 +246,14 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
   if (!dialog || !msg || !msg->hwnd) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-  // A dialog inside another one (DS_CONTROL: a page) navigates as part of the dialog around it.
-  for (HWND parent; (StyleOf(dialog) & WS_CHILD) &&
-                    (GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
-                    (parent = GetParent(dialog)) != nullptr && FindState(parent);)
-    dialog = parent;
+  // A dialog inside another one (DS_CONTROL: a page) navigates as part of the dialog around it,
+  // even through plain control parents between them (a sheet that shows pages in turns): Tab from
+  // a page's last control goes on outside the page.
+  for (HWND inner = dialog, parent;
+       (StyleOf(inner) & WS_CHILD) && (GetWindowLong(inner, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
+       (parent = GetParent(inner)) != nullptr;
+       inner = parent)
+    if (FindState(parent)) dialog = parent;
   HWND focus = msg->hwnd;
   switch (msg->message) {
     case WM_KEYDOWN: {

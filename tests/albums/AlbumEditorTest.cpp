@@ -31,10 +31,13 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
+#include "platform/display/InputSynth.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "platform/res/ResourceModule.h"
+#include "render/AlbumPreviewContainer.h"
+#include "render/AlbumVideoProfilePage.h"
 #include "services/AppSettings.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
@@ -1029,4 +1032,85 @@ TEST_F(AlbumEditorTest, AReadShowsTheOpenProjectUntilItHasSucceeded) {
     for (int row = 0; row < Rows().GetItemCount(); ++row)
       EXPECT_EQ(reinterpret_cast<CDVDImage*>(Rows().GetItemData(row)), shown->GetImage(row)) << row;
   }
+}
+
+// Keys as the user types them, each handled as the program's loop handles it (pre-translated by
+// the windows it goes through): Tab from a page's last control goes on to the next control
+// outside the page, Shift+Tab from its first to the one before, whichever kind of page it is, and
+// the keyboard is never on a control no one sees, however the page it was in is put away.
+TEST_F(AlbumEditorTest, TabGoesOnFromEveryPageOfTheSheetAndNeverToAHiddenControl) {
+  ::SetForegroundWindow(owner.GetSafeHwnd());
+  // The program's main dialog around the editor walks the keys its pages leave it.
+  const auto pump = [this] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (AfxPreTranslateMessage(&msg)) continue;
+      if (IsDialogMessage(editor.GetSafeHwnd(), &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  const auto press = [&](UINT key, UINT modifiers) {
+    pictavo::display::PressKey(key, modifiers);
+    pump();
+  };
+  AlbumPropSheet& sheet = editor.GetAlbumSheet();
+  const HWND pages[AlbumPropSheet::kPageCount] = {
+      sheet.GetPhotoPage().GetSafeHwnd(), sheet.GetOptionsPage()->GetSafeHwnd(),
+      sheet.GetThemePage().GetSafeHwnd(), sheet.GetPreviewContainer()->GetSafeHwnd(),
+      sheet.GetOutputPage()->GetSafeHwnd()};
+  const auto in = [](HWND page, HWND hwnd) { return hwnd && (hwnd == page || IsChild(page, hwnd)); };
+  for (int i = 0; i < AlbumPropSheet::kPageCount; ++i) {
+    SCOPED_TRACE("page " + std::to_string(i));
+    sheet.SelectPage(i);
+    pump();
+    const HWND page = pages[i];
+    const HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    ASSERT_NE(first, nullptr) << "the page has no control to stop at";
+    const HWND last = GetNextDlgTabItem(page, first, TRUE);
+    ::SetFocus(last);
+    ASSERT_EQ(GetFocus(), last);
+    press(VK_TAB, 0);
+    EXPECT_FALSE(in(page, GetFocus())) << "Tab from the page's last control stays in the page";
+    EXPECT_TRUE(IsWindowVisible(GetFocus()));
+    ::SetFocus(first);
+    press(VK_TAB, MOD_SHIFT);
+    EXPECT_FALSE(in(page, GetFocus())) << "Shift+Tab from the page's first control stays in the page";
+    EXPECT_TRUE(IsWindowVisible(GetFocus()));
+  }
+
+  // Put away by a command: the keyboard goes to the page shown.
+  sheet.SelectPage(3);
+  ::SetFocus(GetNextDlgTabItem(pages[3], nullptr, FALSE));
+  ASSERT_TRUE(in(pages[3], GetFocus()));
+  sheet.SelectPage(4);
+  pump();
+  EXPECT_TRUE(in(pages[4], GetFocus()));
+  EXPECT_TRUE(IsWindowVisible(GetFocus()));
+
+  // Put away by Ctrl+Tab from the preview's buttons: the keyboard stays with the tabs, and Tab
+  // walks every control of Video Output once, then leaves it.
+  editor.SelectPropPage(3);
+  pump();
+  ::SetFocus(GetNextDlgTabItem(pages[3], nullptr, TRUE));
+  ASSERT_TRUE(in(pages[3], GetFocus()));
+  press(VK_TAB, MOD_CONTROL);
+  ASSERT_EQ(sheet.GetCurrentPage(), 4);
+  const HWND tabs = GetFocus();
+  EXPECT_EQ(GetDlgCtrlID(tabs), IDC_ALBUM_TAB_STRIP);
+  EXPECT_EQ(GetParent(tabs), editor.GetSafeHwnd());
+  std::vector<HWND> walked;
+  for (int stop = 0; stop < 30 && (walked.empty() || in(pages[4], walked.back())); ++stop) {
+    press(VK_TAB, 0);
+    walked.push_back(GetFocus());
+    EXPECT_TRUE(IsWindowVisible(walked.back())) << "stop " << stop;
+  }
+  ASSERT_GE(walked.size(), 2u);
+  EXPECT_FALSE(in(pages[4], walked.back())) << "Tab never leaves Video Output";
+  walked.pop_back();
+  std::vector<HWND> stops;
+  for (HWND h = GetNextDlgTabItem(pages[4], nullptr, FALSE); h && (stops.empty() || h != stops.front());
+       h = GetNextDlgTabItem(pages[4], h, FALSE))
+    stops.push_back(h);
+  EXPECT_EQ(walked, stops) << "Video Output's controls in their order, each once";
 }

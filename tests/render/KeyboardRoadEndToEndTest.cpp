@@ -29,6 +29,7 @@
 #include "tests/support/Snapshot.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/support/Weston.h"
+#include "tests/support/XKeyPresses.h"
 #include "tests/support/Xvfb.h"
 
 using namespace shelltest;
@@ -313,4 +314,124 @@ TEST_F(KeyboardRoadEndToEndTest, TheScriptedRoadOnAWaylandDesktop) {
   EXPECT_EQ(said.find("no native window"), std::string::npos) << said;
 
   CheckTheRoad("keyboard-road-wayland");
+}
+
+namespace {
+
+// Tab and Shift+Tab round the album sheet's Album Preview and Video Output pages, reached from
+// the photo list with Ctrl+Tab: each stop names the control the keyboard must be in. Ids that
+// hidden windows share (the video sheet's preview buttons, the two strips' 1139) are told apart by
+// the snapshots, which a focus on a hidden control leaves as they were.
+struct TabStop {
+  const char* key;   // the input script's name
+  const char* xkey;  // xdotool's
+  UINT focus;        // the control the keyboard is in after the key
+  const char* where;
+};
+const TabStop kPageStops[] = {
+    {"Tab", "Tab", 1445, "the preview's first button"},
+    {"Tab", "Tab", 1446, "its second"},
+    {"Tab", "Tab", 1447, "its last"},
+    {"Tab", "Tab", 1020, "on out of the page, round to the folder tree"},
+    {"Shift+Tab", "shift+Tab", 1447, "back into the page at its last button"},
+    {"Shift+Tab", "shift+Tab", 1446, "its second"},
+    {"Shift+Tab", "shift+Tab", 1445, "its first"},
+    {"Shift+Tab", "shift+Tab", 1139, "back out of the page, to the sheet's tabs"},
+    {"Tab", "Tab", 1445, "the preview's first button again"},
+    {"Ctrl+Tab", "ctrl+Tab", 1139, "Video Output shown, the keyboard of the page put away on the tabs"},
+    {"Tab", "Tab", 1243, "the output format"},
+    {"Tab", "Tab", 1246, "the create button"},
+    {"Tab", "Tab", 1139, "the output page's own tabs"},
+    {"Tab", "Tab", 1194, "the output folder"},
+    {"Tab", "Tab", 1195, "Browse"},
+    {"Tab", "Tab", 1196, "Open"},
+    {"Tab", "Tab", 1210, "the profile"},
+    {"Tab", "Tab", 1056, "the anti-flickering filter"},
+    {"Tab", "Tab", 1297, "the parameters"},
+    {"Tab", "Tab", 1020, "on out of the page, round to the folder tree"},
+    {"Shift+Tab", "shift+Tab", 1297, "back into the page at its last control"},
+};
+
+// From the start to the photo list of a new album of two photos, then Ctrl+Tab round to Album
+// Preview, the keyboard on the tabs.
+std::string ToAlbumPreview(const std::string& photos) {
+  std::ostringstream script;
+  script << "wait-window \"Untitled - " << kMain << "\" 60\nwait-gone Splash 30\nkey Ctrl+N\n"
+         << "key Alt+G\nkey A\nwait-window Open\ntype " << photos << "\nkey Enter\n"
+         << "key Shift+Tab\nkey Home\nkey Shift+End\nkey Enter\nwait-gone Open\n"
+         << "wait-window \"Untitled - " << kMain
+         << "\"\nwait-item 1022 0002\nkey Shift+Tab\nwait-focus 1022 10\n"
+         << Keys("Ctrl+Tab", 3) << "wait-focus 1139 10\n";
+  return script.str();
+}
+
+// The new project is left unsaved.
+const std::string kLeave = std::string("key Alt+F\nkey E\nwait-window \"") + kMain + "\"\nkey N\n";
+
+// Every stop is seen: its snapshot differs from the one before, as a focus that went to a hidden
+// control would not.
+void ExpectEachStopSeen(const std::vector<std::string>& shots) {
+  pictavo::test::Picture before, after;
+  ASSERT_TRUE(pictavo::test::ReadPng(shots[0], &before)) << shots[0];
+  for (size_t i = 1; i < shots.size(); ++i) {
+    ASSERT_TRUE(pictavo::test::ReadPng(shots[i], &after)) << shots[i];
+    EXPECT_NE(before.rgb, after.rgb) << kPageStops[i - 1].key << " to " << kPageStops[i - 1].where
+                                     << " changed nothing on screen";
+    std::swap(before, after);
+  }
+}
+
+}  // namespace
+
+TEST_F(KeyboardRoadEndToEndTest, TabGoesOnFromThePreviewAndOutputPagesAndNeverToAHiddenControl) {
+  std::ostringstream script;
+  script << ToAlbumPreview(photos);
+  std::vector<std::string> shots = {pictavo::test::PressSnapshot("sheet-page-tabs", 0)};
+  script << "snapshot \"" << shots[0] << "\"\n";
+  for (const TabStop& stop : kPageStops) {
+    shots.push_back(pictavo::test::PressSnapshot("sheet-page-tabs", shots.size()));
+    script << "key " << stop.key << "\nwait-focus " << stop.focus << " 10\nsnapshot \"" << shots.back()
+           << "\"\n";
+  }
+  script << kLeave;
+  for (const std::string& shot : shots) fs::remove(shot);
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0) << "a stop was not reached (the log and the output above say which)";
+  ExpectEachStopSeen(shots);
+}
+
+TEST_F(KeyboardRoadEndToEndTest, ThePageStopsWithKeysTheXServerMakes) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::OpenboxSession::Installed() ||
+      !pictavo::test::XdotoolInstalled())
+    GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  pictavo::test::OpenboxSession manager(server.Display(), folder / "openbox");
+  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+
+  const std::string untitled = std::string("wait-window \"Untitled - ") + kMain + "\"\n";
+  std::vector<pictavo::test::PressedKey> presses = {
+      {"ctrl+n alt+g a", "wait-window Open\n"},
+      {"type:" + photos, ""},
+      {"Return shift+Tab Home shift+End Return", "wait-gone Open\n" + untitled + "wait-item 1022 0002\n"},
+      {"shift+Tab", "wait-focus 1022 10\n"},
+      {"ctrl+Tab ctrl+Tab ctrl+Tab", "wait-focus 1139 10\n"},
+  };
+  const size_t first = presses.size();
+  for (const TabStop& stop : kPageStops)
+    presses.push_back({stop.xkey, "wait-focus " + std::to_string(stop.focus) + " 10\n"});
+  presses.push_back({"alt+f e", std::string("wait-window \"") + kMain + "\"\n"});
+  presses.push_back({"n", ""});
+  const std::string name = "sheet-page-tabs-x";
+  const std::string script = untitled + "wait-gone Splash 30\n" + pictavo::test::PressScript(name, presses);
+  const pid_t child =
+      StartProgram(folder.Path(), {}, script, {},
+                   {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(pictavo::test::PlayPresses(server.Display(), name, presses), "");
+  ASSERT_EQ(WaitForExit(child), 0) << "a stop was not reached (the output above says which)";
+  std::vector<std::string> shots;
+  for (size_t i = first; i <= first + std::size(kPageStops); ++i)
+    shots.push_back(pictavo::test::PressSnapshot(name, i));
+  ExpectEachStopSeen(shots);
 }
