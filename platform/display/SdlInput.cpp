@@ -308,12 +308,17 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       // Alt+Ö on a German keyboard is the letter Ö, not the US key's ';'. With Shift or Caps Lock
       // the layout's level for them counts: Shift+7 types '/' on a German keyboard, not '7'.
       key.character = LayoutCharacterOf(event.key.keysym);
+      // X tells the layout; on Wayland the seat's keyboard does.
       if (key.character && (event.key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)))
-        if (const Native* native = FindById(event.key.windowID); native && native->x)
-          if (const char32_t shifted =
-                  x11::ShiftedCharacter(native->x, key.character, (event.key.keysym.mod & KMOD_SHIFT) != 0,
-                                        (event.key.keysym.mod & KMOD_CAPS) != 0))
-            key.character = shifted;
+        if (const Native* native = FindById(event.key.windowID)) {
+          const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+          const bool capsLock = (event.key.keysym.mod & KMOD_CAPS) != 0;
+          const char32_t shifted = native->x
+                                       ? x11::ShiftedCharacter(native->x, key.character, shift, capsLock)
+                                   : m_layout ? m_layout->ShiftedCharacter(key.character, shift, capsLock)
+                                              : 0;
+          if (shifted) key.character = shifted;
+        }
       const SDL_Scancode code = event.key.keysym.scancode;
       if (justGained && key.down && code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) {
         // Held when the window got the keyboard: its release must not open the menu bar.

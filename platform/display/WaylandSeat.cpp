@@ -216,4 +216,33 @@ bool KeyboardLayout::RightAltShiftsLevel() {
   return false;
 }
 
+char32_t KeyboardLayout::ShiftedCharacter(char32_t plain, bool shift, bool capsLock) {
+  if (!plain) return 0;
+  m_state->Catch();
+  xkb_keymap* keymap = m_state->keymap;
+  const std::vector<xkb_layout_index_t> shown = m_state->ShownLayouts();
+  if (shown.empty()) return 0;
+  const xkb_layout_index_t layout = shown.front();
+  // SDL names a key by the character of its first level: the key is the one of the typing area
+  // (not the keypad's) whose first level types that character.
+  for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap); ++code) {
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap, code, layout, 0, &syms) < 1 ||
+        (syms[0] >= XKB_KEY_KP_Space && syms[0] <= XKB_KEY_KP_Equal) || xkb_keysym_to_utf32(syms[0]) != plain)
+      continue;
+    xkb_state* state = xkb_state_new(keymap);
+    if (!state) return 0;
+    const auto mask = [&](const char* name) {
+      const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+      return index == XKB_MOD_INVALID ? 0u : 1u << index;
+    };
+    xkb_state_update_mask(state, shift ? mask(XKB_MOD_NAME_SHIFT) : 0u, 0,
+                          capsLock ? mask(XKB_MOD_NAME_CAPS) : 0u, 0, 0, layout);
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state, code);
+    xkb_state_unref(state);
+    return sym == XKB_KEY_NoSymbol ? 0 : xkb_keysym_to_utf32(sym);
+  }
+  return 0;
+}
+
 }  // namespace pictavo::display::wayland

@@ -27,6 +27,10 @@ class KeyboardLayout {
   // several is the one whose characters SDL reports for the keys.
   bool RightAltShiftsLevel();
 
+  // The character the typing-area key whose first level types `plain` gives with Shift and/or
+  // Caps Lock in the layout the keyboard is in now; 0 when no key types `plain`.
+  char32_t ShiftedCharacter(char32_t plain, bool shift, bool capsLock);
+
   struct State;  // the connection and what it told
 
  private:
