@@ -406,7 +406,13 @@ void SdlDisplay::ShowPending() {
     native->shown = true;
     if (m_wayland) TieBeforeShown(*native);
     shownNow.push_back(native.get());
-    SDL_UpdateWindowSurface(native->window.get());
+    // A Wayland compositor that sized the window as it showed (maximized) left SDL's pixels for
+    // it stale, and SDL shows nothing from them: they are made anew and filled. Otherwise the
+    // window is first mapped only later, once its new size is handled, and kwin shows it 8
+    // pixels down until it is configured again.
+    if (SDL_UpdateWindowSurface(native->window.get()) != 0)
+      Upload(*native,
+             RECT{0, 0, native->rect.right - native->rect.left, native->rect.bottom - native->rect.top});
     // Activated before it was on the screen: it is activated now.
     if (hwnd == m_active) activated = native.get();
   }

@@ -374,6 +374,11 @@ TEST_F(CompositorsEndToEndTest, AStackingCompositorsMaximizedSizeIsTakenAndDialo
     // kwin's output is the whole screen, which the maximized window takes.
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 1024);
+    // The screen shows the window's own bottom (the status bar) at the screen's bottom, once it
+    // first shows: not pushed down past it.
+    const pictavo::test::SwayWindow screenWhole{"", false, 0, 0, 1280, 1024};
+    EXPECT_TRUE(WaitFor([&] { return BottomShown(x, shot, screenWhole, 30) > 0.9; }, 10000))
+        << "the status bar does not show at the screen's bottom";
     SaveScreen(x, pictavo::test::SnapshotPath("compositors-kwin-main.png"));
 
     std::ofstream(marker("go-options")) << "go";
