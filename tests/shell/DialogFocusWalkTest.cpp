@@ -14,12 +14,18 @@
 #include "albums/SmallAlbumDialogs.h"
 #include "controls/MessageDialogs.h"
 #include "controls/NewVersionDlg.h"
+#include "controls/PowerOffCountdownDlg.h"
 #include "disc/pages/EraseDiscDlg.h"
 #include "disc/pages/ExtraFilesDlg.h"
+#include "disc/pages/ProcessErrorDlg.h"
+#include "editing/PhotoOptionsDlg.h"
 #include "editing/RandomTransitionDlg.h"
 #include "editing/RecordSoundDlg.h"
 #include "editing/TextBrushDlg.h"
+#include "editing/TransitionOptionsDlg.h"
+#include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "platform/comdlg/CommonDialogs.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
@@ -29,6 +35,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -39,7 +46,39 @@ struct DialogCase {
   const char* name;
   int minimumStops;  // the controls a user must be able to reach
   std::function<std::unique_ptr<CDialog>()> open;
+  // A dialog only a modal loop shows (the common dialogs): runs it, calling `walk` once it is up.
+  std::function<void(const std::function<void(HWND)>& walk)> modal;
 };
+
+// Walks a common dialog once its modal loop shows it, and cancels it.
+template <class Dialog>
+void RunCommonDialog(Dialog& dialog, const std::function<void(HWND)>& walk) {
+  pictavo::test::ModalSteps steps(pictavo::test::ModalSteps::ActiveCaptioned("the common dialog"),
+                                  {[&](HWND window) {
+                                    walk(window);
+                                    ::EndDialog(window, IDCANCEL);
+                                    if (CWnd* wnd = CWnd::FromHandlePermanent(window))
+                                      wnd->EndModalLoop(IDCANCEL);
+                                    return true;
+                                  }});
+  dialog.DoModal();
+}
+
+// The common dialogs as the File menu's Open and Save As set them up.
+void RunFileDialog(BOOL open, const std::function<void(HWND)>& walk) {
+  CFileDialog dialog(open, open ? nullptr : "r7m", nullptr,
+                     open ? OFN_EXPLORER | OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "All Supported Project File(*.r7m)|*.r7m||");
+  const std::string folder = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/samples";
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  RunCommonDialog(dialog, walk);
+}
+
+// The colour dialog as the text brush and the background colour open it.
+void RunColorDialog(const std::function<void(HWND)>& walk) {
+  CColorDialog dialog(RGB(0, 0, 0), CC_FULLOPEN);
+  RunCommonDialog(dialog, walk);
+}
 
 template <class Dialog, class... Args>
 std::function<std::unique_ptr<CDialog>()> Opens(UINT id, Args... args) {
@@ -89,8 +128,38 @@ std::unique_ptr<CDialog> AlbumProperties() {
   return dialog;
 }
 
+// The Options dialog on its album defaults page, as a click on the category shows it.
+std::unique_ptr<CDialog> OptionsAlbumDefaults() {
+  auto dialog = std::make_unique<COptionsDlg>();
+  if (!dialog->Create(IDD_OPTIONS, nullptr)) return nullptr;
+  const HWND list = ::GetDlgItem(dialog->GetSafeHwnd(), IDC_OPTIONS_CATEGORIES);
+  ::SendMessage(list, LB_SETCURSEL, 1, 0);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPTIONS_CATEGORIES, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(list));
+  return dialog;
+}
+
+// A slide of a new album of the project, for the dialogs a slide's menu opens.
+CDVDImage* NewSlide() {
+  CDVDAlbumImage* album = GetProject()->AllocImageAlbum(nullptr);
+  GetProject()->AddAlbum(album);
+  auto* slide = new CDVDImage(album);
+  slide->Put_strPathName(
+      (std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/samples/media/beach_landscape.jpg").c_str());
+  album->AddDVDImage(slide);
+  return slide;
+}
+
+template <class Dialog>
+std::unique_ptr<CDialog> SlideDialog(UINT id) {
+  auto dialog = std::make_unique<Dialog>(NewSlide(), nullptr);
+  if (!dialog->Create(id, nullptr)) return nullptr;
+  return dialog;
+}
+
 const DialogCase kDialogs[] = {
     {"options", 3, Opens<COptionsDlg>(IDD_OPTIONS)},
+    {"options album defaults", 3, OptionsAlbumDefaults},
     {"about", 3, Opens<CAboutDlg>(IDD_ABOUTBOX)},
     {"credits", 1, Opens<CCreditsDlg>(IDD_CREDITS)},
     {"legal notice", 1, Opens<CLegalNoticeDlg>(IDD_LEGAL_NOTICE)},
@@ -106,6 +175,16 @@ const DialogCase kDialogs[] = {
     {"random transition", 2, Opens<CRandomTransitionDlg>(IDD_RANDOM_TRANSITION, 0)},
     {"extra files", 2, Opens<CExtraFilesDlg>(IDD_EXTRA_FILES)},
     {"erase disc", 1, Opens<CEraseDiscDlg>(IDD_ERASE_DISC)},
+    {"photo options", 2, [] { return SlideDialog<CPhotoOptionsDlg>(IDD_PHOTO_OPTIONS); }},
+    {"transition options", 2, [] { return SlideDialog<CTransitionOptionsDlg>(IDD_TRANSITION_OPTIONS); }},
+    {"error message", 1, Opens<CErrorMessageDlg>(IDD_ERROR_MESSAGE)},
+    {"full screen tip", 1, Opens<CFullScreenTipDlg>(IDD_FULLSCREEN_TIP)},
+    {"process error", 1, Opens<CProcessErrorDlg>(IDD_PROCESS_ERROR)},
+    {"disk space warning", 1, Opens<CDiskSpaceWarningDlg>(IDD_DISK_SPACE_WARNING)},
+    {"open project", 4, nullptr, [](const auto& walk) { RunFileDialog(TRUE, walk); }},
+    {"save project as", 4, nullptr, [](const auto& walk) { RunFileDialog(FALSE, walk); }},
+    {"colour", 4, nullptr, [](const auto& walk) { RunColorDialog(walk); }},
+    {"power off countdown", 1, Opens<CPowerOffCountdownDlg>(IDD_POWER_OFF_COUNTDOWN)},
 };
 
 class DialogFocusWalkTest : public RegistryFixture, public ::testing::WithParamInterface<DialogCase> {
@@ -132,6 +211,8 @@ class DialogFocusWalkTest : public RegistryFixture, public ::testing::WithParamI
     pictavo::shell::SetLanguageRoot("");
   }
 
+  void Walk(const DialogCase& c, HWND dialog);
+
   std::unique_ptr<CDialog> m_dialog;
 };
 
@@ -147,11 +228,23 @@ std::string Describe(HWND control) {
 // focus, and no enabled visible tab stop of the dialog is left out.
 TEST_P(DialogFocusWalkTest, EveryTabStopShowsTheFocus) {
   const DialogCase& c = GetParam();
+  if (c.modal) {
+    bool walked = false;
+    c.modal([&](HWND dialog) {
+      Walk(c, dialog);
+      walked = true;
+    });
+    EXPECT_TRUE(walked) << c.name;
+    return;
+  }
   m_dialog = c.open();
   ASSERT_TRUE(m_dialog != nullptr) << c.name;
-  const HWND dialog = m_dialog->GetSafeHwnd();
   m_dialog->ShowWindow(SW_SHOW);
   pictavo::test::PumpPending();
+  Walk(c, m_dialog->GetSafeHwnd());
+}
+
+void DialogFocusWalkTest::Walk(const DialogCase& c, HWND dialog) {
   const HWND first = ::GetNextDlgTabItem(dialog, nullptr, FALSE);
   ASSERT_NE(first, nullptr) << c.name << ": no tab stop at all";
   std::vector<pictavo::test::FocusStop> stops = pictavo::test::WalkTabStops(dialog, first);
@@ -209,7 +302,7 @@ TEST_P(DialogFocusWalkTest, EveryTabStopShowsTheFocus) {
   }
   // The first two stops focused, for a person to look at.
   CRect area;
-  m_dialog->GetWindowRect(&area);
+  ::GetWindowRect(dialog, &area);
   std::string file = std::string("focus-walk-") + c.name;
   for (char& ch : file)
     if (ch == ' ') ch = '-';
