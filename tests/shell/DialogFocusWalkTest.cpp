@@ -23,12 +23,15 @@
 #include "editing/RecordSoundDlg.h"
 #include "editing/TextBrushDlg.h"
 #include "editing/TransitionOptionsDlg.h"
+#include "editing/TrimAudioDlg.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 #include "shell/AboutDlg.h"
 #include "shell/OptionsDlg.h"
 #include "tests/shell/OptionsTestSupport.h"
@@ -139,6 +142,19 @@ std::unique_ptr<CDialog> OptionsAlbumDefaults() {
   return dialog;
 }
 
+// The trim dialog of the sample's music, as a double click on the music list opens it.
+std::unique_ptr<CDialog> TrimAudio() {
+  static _AUDIO_SOURCE clip;
+  clip = _AUDIO_SOURCE();
+  clip.strPathName = (std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/samples/media/music.mp3").c_str();
+  clip.nSourceLength = 200000;
+  clip.nTrimStart = 50000;
+  clip.nTrimEnd = 150000;
+  auto dialog = std::make_unique<CTrimAudioDlg>(&clip, FALSE);
+  if (!dialog->Create(IDD_TRIM_AUDIO, nullptr)) return nullptr;
+  return dialog;
+}
+
 // A slide of a new album of the project, for the dialogs a slide's menu opens.
 CDVDImage* NewSlide() {
   CDVDAlbumImage* album = GetProject()->AllocImageAlbum(nullptr);
@@ -171,6 +187,7 @@ const DialogCase kDialogs[] = {
     {"batch collect", 2, Opens<CBatchCollectDlg>(IDD_BATCH_COLLECT)},
     {"missing files", 1, MissingFiles},
     {"sound recorder", 1, Opens<CRecordSoundDlg>(IDD_RECORD_SOUND)},
+    {"trim audio", 3, TrimAudio},
     {"text brush", 2, Opens<CTextBrushDlg>(IDD_TEXT_BRUSH)},
     {"random transition", 2, Opens<CRandomTransitionDlg>(IDD_RANDOM_TRANSITION, 0)},
     {"extra files", 2, Opens<CExtraFilesDlg>(IDD_EXTRA_FILES)},
@@ -197,6 +214,10 @@ class DialogFocusWalkTest : public RegistryFixture, public ::testing::WithParamI
     if (token == 0) {
       ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
     }
+    // The dialogs' banners and button bars come from the skins, as in the program.
+    const std::string data = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data";
+    g_skinMain.Load(data.c_str(), "zel_en.xml", FALSE);
+    GetSkinMinor()->Load(data.c_str(), "zel_en.xml", FALSE);
   }
   void SetUp() override {
     pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
