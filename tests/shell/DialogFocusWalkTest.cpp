@@ -1,6 +1,7 @@
 // A keyboard user Tabs through each dialog the main window's menus and pages open, as the dialog
-// opens (modeless here, so the test can look at it): every stop is an enabled, visible control
-// that shows it has the focus, and the walk comes back round to where it began.
+// opens (modeless here, so the test can look at it; the common dialogs inside their modal loop):
+// every stop is an enabled, visible control that shows it has the focus, no enabled visible tab
+// stop is left out, and the walk comes back round to where it began.
 #include <gtest/gtest.h>
 
 #include <algorithm>
