@@ -32,6 +32,13 @@ void CTextBrushButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   const Gdiplus::Pen pen(
       Gdiplus::Color((lpDrawItemStruct->itemState & ODS_SELECTED) ? 0xC8640064u : 0xC8000064u), 2.0f);
   graphics.DrawRectangle(&pen, rect);
+  // A swatch is the whole face: the keyboard's focus is a dotted frame inside its border.
+  if (lpDrawItemStruct->itemState & ODS_FOCUS) {
+    graphics.Flush();
+    RECT focus = rc;
+    ::InflateRect(&focus, -4, -4);
+    ::DrawFocusRect(lpDrawItemStruct->hDC, &focus);
+  }
 }
 
 BEGIN_MESSAGE_MAP(CTextBrushDlg, CDialog)

@@ -289,7 +289,13 @@ void CTransitionListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
 }
 
 void CTransitionListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
-  if (lpDrawItemStruct == nullptr || static_cast<int>(lpDrawItemStruct->itemID) < 0) return;
+  if (lpDrawItemStruct == nullptr) return;
+  // An empty list with the focus shows it where its first row would be.
+  if (static_cast<int>(lpDrawItemStruct->itemID) < 0) {
+    if (lpDrawItemStruct->itemState & ODS_FOCUS)
+      ::DrawFocusRect(lpDrawItemStruct->hDC, &lpDrawItemStruct->rcItem);
+    return;
+  }
   HDC hdc = lpDrawItemStruct->hDC;
   RECT rect = lpDrawItemStruct->rcItem;
   ::InflateRect(&rect, -2, -2);
