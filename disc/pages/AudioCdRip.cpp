@@ -17,6 +17,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Thread.h"
@@ -215,7 +216,7 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   RIPJOB& job = *static_cast<RIPJOB*>(parameter);
   job.fileName = RipFileName(job);
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(job.fileName).parent_path(), ignored);
+  (void)pictavo::kernel::MakeUserFolders(std::filesystem::path(job.fileName).parent_path().string(), ignored);
   RipStop stop = RIP_DONE;
   // The track's name is this run's before it is written: a file of that name (a track ripped
   // before, the user's own) stays, and this track takes the next free number, the name the album

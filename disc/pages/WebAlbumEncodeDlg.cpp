@@ -78,7 +78,7 @@ std::string MakeWorkFolder(const std::string& base, std::string& marker) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string folder = base + ".webalbum-";
     for (int i = 0; i < 6; ++i) folder += kLetters[letter(random)];
-    if (::mkdir(folder.c_str(), 0777) == 0) {
+    if (::mkdir(folder.c_str(), 0755) == 0) {
       if (MarkProgramTempFolder(folder.c_str())) return folder;
       const int error = errno;
       // A marker whose open or close failed may be there all the same, with whatever else the
@@ -117,7 +117,7 @@ int WriteInPlace(WebAlbumSettings& settings, const pictavo::TreeContents& made, 
   WriteErrorLog("The folder %s lost the web album's files when it was renamed; the album is written in it.",
                 target.c_str());
   RemoveTree(target);
-  if (::mkdir(target.c_str(), 0777) != 0) {
+  if (::mkdir(target.c_str(), 0755) != 0) {
     WriteErrorLog("Cannot create %s: %s", target.c_str(), std::strerror(errno));
     return 0;
   }

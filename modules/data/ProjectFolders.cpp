@@ -19,6 +19,7 @@
 #include "platform/base/UserHome.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Module.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/PrivateFolder.h"
 
@@ -170,9 +171,8 @@ BOOL CDVDProject::CreateAllDirectories(LPCTSTR folder) {
   if (folder == nullptr || *folder == '\0') return FALSE;
   const std::string native = path::ToNative(folder);
   std::error_code ec;
-  fs::create_directories(native, ec);
-  if (IsFolder(native)) return TRUE;
-  SetLastError(ec ? pictavo::ErrorFromErrno(ec.value()) : ERROR_PATH_NOT_FOUND);
+  if (pictavo::kernel::MakeUserFolders(native, ec)) return TRUE;
+  SetLastError(pictavo::ErrorFromErrno(ec.value()));
   return FALSE;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/base/PlainFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
@@ -159,7 +160,7 @@ bool CDVDMenu::EncodePages(int discFormat) {
   int framesInAll = 0;
   for (const int f : frames) framesInAll += f;
   std::error_code ignored;
-  fs::create_directories(folder, ignored);
+  (void)pictavo::kernel::MakeUserFolders(folder, ignored);
 
   // The sound of every page first: page p takes the music files in turn.
   Notify(WM_ENCODE_STAGE, 0, 0);

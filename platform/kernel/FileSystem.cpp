@@ -77,7 +77,8 @@ BOOL Fail(DWORD error) {
 BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES) {
   if (path == nullptr || *path == '\0') return Fail(ERROR_PATH_NOT_FOUND);
   const std::string native = path::ToNative(path);
-  if (::mkdir(native.c_str(), 0777) == 0) return TRUE;
+  // A folder the program makes is the user's alone whatever the umask.
+  if (::mkdir(native.c_str(), 0755) == 0) return TRUE;
   const int err = errno;
   if (err == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
   if (err == ENOENT || err == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);

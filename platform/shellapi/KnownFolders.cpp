@@ -11,6 +11,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/com/HResult.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/shellapi/Namespace.h"
@@ -93,9 +94,8 @@ bool IsFolder(const std::string& path) {
 // Makes the folder with its parents; the Win32 error on failure.
 DWORD MakeFolder(const std::string& path) {
   std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (IsFolder(path)) return ERROR_SUCCESS;
-  return error ? pictavo::ErrorFromErrno(error.value()) : ERROR_ALREADY_EXISTS;
+  if (pictavo::kernel::MakeUserFolders(path, error)) return ERROR_SUCCESS;
+  return error == std::errc::not_a_directory ? ERROR_ALREADY_EXISTS : pictavo::ErrorFromErrno(error.value());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/shellapi/UserFolders.h"
 
@@ -157,7 +158,7 @@ DWORD MoveToTrash(const std::string& path) {
   if (::lstat(path.c_str(), &item) != 0) return ErrorFromErrno(errno);
   const std::string home = path::Join(DataHome(), "Trash");
   std::error_code ignored;
-  std::filesystem::create_directories(DataHome(), ignored);
+  (void)pictavo::kernel::MakeUserFolders(DataHome(), ignored);
   const bool homeReady = PrepareTrash(home);
   struct stat homeStat;
   if (homeReady && ::stat(home.c_str(), &homeStat) == 0 && homeStat.st_dev == item.st_dev) {
