@@ -500,7 +500,8 @@ BOOL AlbumEditorDlg::AddBlankSlide(LPCTSTR lpszPicture, COLORREF clrBackground) 
     CDVDProject::CreateAllDirectories(folder);
     const CString blank = folder + "blank.jpg";
     // One shared blank picture: made once, never overwritten.
-    if (!std::filesystem::exists(pictavo::path::ToNative(blank.GetString())))
+    std::error_code looked;
+    if (!std::filesystem::exists(pictavo::path::ToNative(blank.GetString()), looked) && !looked)
       CDVDImage::CreateBlankImage(blank, 0, 1024, 768);
     slide.Put_strPathName(blank);
   }

@@ -14,6 +14,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
 #include "modules/encoders/EncoderSizes.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "services/LangFormat.h"
 #include "services/LangText.h"
@@ -87,8 +88,7 @@ CString OutputFolderProblem(LPCTSTR lpszFolder) {
   if (lpszFolder == nullptr || *lpszFolder == '\0') return Words(IDS_NO_FOLDER, "No folder is given.");
   const std::string native = pictavo::path::ToNative(lpszFolder);
   std::error_code ec;
-  fs::create_directories(native, ec);
-  if (!fs::is_directory(native)) return ReasonOf(ec ? ec.value() : ENOTDIR);
+  if (!pictavo::kernel::MakeUserFolders(native, ec)) return ReasonOf(ec.value());
   // Making a folder succeeds on folders we may not write into: only a file written proves it.
   std::string probe = (fs::path(native) / ".pictavo-write-XXXXXX").string();
   const int fd = mkstemp(probe.data());

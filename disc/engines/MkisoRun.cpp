@@ -29,6 +29,7 @@
 #include "platform/base/Utf8.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
@@ -267,10 +268,11 @@ bool LayOutDvdVideo(const char* dvdFolder, std::vector<std::string>* grafts, std
   std::error_code ec;
   const fs::path root(dvdFolder);
   const fs::path work = fs::path(g_szPathListFile).parent_path() / "dvd-layout";
-  fs::create_directories(work, ec);
+  (void)pictavo::kernel::MakeUserFolders(work.string(), ec);
   std::vector<pictavo::burn::DvdVideoFile> files;
-  for (const auto& entry : fs::directory_iterator(root / "VIDEO_TS", ec))
-    if (entry.is_regular_file()) files.push_back({entry.path().filename().string(), entry.path().string()});
+  for (fs::directory_iterator it(root / "VIDEO_TS", ec), end; !ec && it != end; it.increment(ec))
+    if (std::error_code type; it->is_regular_file(type))
+      files.push_back({it->path().filename().string(), it->path().string()});
   std::string error;
   if (!g_szPathListFile[0] || ec || !pictavo::burn::AlignDvdVideoFiles(files, work.string(), error)) {
     WriteErrorLog("The DVD-Video files could not be laid out for Joliet: %s", error.c_str());
@@ -291,10 +293,10 @@ bool LayOutDvdVideo(const char* dvdFolder, std::vector<std::string>* grafts, std
     text += *line + "\n";
   }
   // Whatever else the folder holds (AUDIO_TS) goes as it is.
-  for (const auto& entry : fs::directory_iterator(root, ec))
-    if (entry.path().filename() != "VIDEO_TS")
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (std::error_code type; it->path().filename() != "VIDEO_TS")
       grafts->push_back(pictavo::encoders::GraftPoint(
-          entry.path().filename().string() + (entry.is_directory() ? "/" : ""), entry.path().string()));
+          it->path().filename().string() + (it->is_directory(type) ? "/" : ""), it->path().string()));
   *order = (work / "order.txt").string();
   if (pictavo::WriteFileAtomically(*order, text) != ERROR_SUCCESS) {
     WriteErrorLog("The file order could not be written: %s", order->c_str());

@@ -62,7 +62,12 @@ bool AlbumStreamReusable(const CDVDAlbumBase& album, const std::string& key) {
   if (album.Get_bEncodeDirty() || album.Get_llMpegSize() == 0) return false;
   std::ifstream in(KeyPath(album), std::ios::binary);
   if (!in) return false;
-  const std::string made((std::istreambuf_iterator<char>(in)), {});
+  std::string made;
+  try {
+    made.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::ios_base::failure&) {
+    return false;  // a read the disk failed: the stream's buffer throws
+  }
   return made == key;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "modules/data/DVDProject.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/UserFileName.h"
 #include "services/UIHelpers.h"
@@ -123,8 +124,7 @@ int ImageFolderError(const std::string& imagePath, uint64_t neededBytes, std::st
   if (dir.empty()) dir = ".";
   if (folder != nullptr) *folder = dir;
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir)) return ec ? ec.value() : ENOTDIR;
+  if (!pictavo::kernel::MakeUserFolders(dir, ec)) return ec.value();
   // Permissions say little (a read-only mount, an administrator): only a file written proves it.
   std::string probe = (fs::path(dir) / ".pictavo-image-XXXXXX").string();
   const int fd = mkstemp(probe.data());

@@ -278,7 +278,12 @@ CString StillItemPath(const CString& tempFolder, int album, int photo) {
 
 bool RenumberVideoStream(const std::string& path, uint8_t from, uint8_t to) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> d;
+  try {
+    d.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return false;  // a read the disk failed: the stream's buffer throws
+  }
   if (!in.good() && !in.eof()) return false;
   in.close();
   for (size_t pack = 0; pack + 14 <= d.size(); pack += kPackBytes) {

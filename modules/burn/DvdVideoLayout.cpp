@@ -72,7 +72,11 @@ void Put32(std::string& b, size_t at, uint32_t value) {
 bool ReadWhole(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::ios_base::failure&) {
+    return false;  // a read the disk failed: the stream's buffer throws
+  }
   return !in.bad();
 }
 

@@ -72,8 +72,9 @@ std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search) {
   std::vector<std::unique_ptr<Drive>> drives;
   std::vector<std::pair<long, std::string>> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(search.sysfsRoot + "/block", ec)) {
-    const std::string name = entry.path().filename().string();
+  for (std::filesystem::directory_iterator it(search.sysfsRoot + "/block", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     if (name.size() < 3 || name.compare(0, 2, "sr") != 0 ||
         !std::all_of(name.begin() + 2, name.end(), [](unsigned char c) { return std::isdigit(c); }))
       continue;

@@ -314,11 +314,13 @@ int TreeSize(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t* bytes,
 
 // The tree's work folder with its empty folder; false when it could not be made.
 bool MakeWorkFolder(Tree& tree) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-starburn-XXXXXX").string();
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) return false;
+  std::string pattern = (temp / "pictavo-starburn-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return false;
   tree.workFolder = pattern;
   tree.emptyFolder = pattern + "/empty";
-  std::error_code ec;
   return std::filesystem::create_directory(tree.emptyFolder, ec);
 }
 
@@ -976,8 +978,8 @@ int StarBurn14000_BuildVideoTree(void** tree, const char* videoTsFolder, int, ch
   uint32_t number = 0;
   t->entries.push_back({++number, "VIDEO_TS/", ""});
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (std::error_code type; it->is_regular_file(type)) names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end(), pictavo::burn::DvdVideoFileLess);
   for (const std::string& name : names)
     t->entries.push_back({++number, "VIDEO_TS/" + name, folder + "/" + name});

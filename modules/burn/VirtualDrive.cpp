@@ -687,7 +687,8 @@ bool VirtualDrive::HoldWrite(std::string& error) {
   const std::string hold = Medium().holdWrite;
   if (hold.empty()) return true;
   Log("write held until %s", hold.c_str());
-  while (!std::filesystem::exists(m_folder + "/" + hold)) {
+  std::error_code looked;
+  while (!std::filesystem::exists(m_folder + "/" + hold, looked)) {
     if (m_interrupted || (m_stopped && m_stopped())) {
       Log("held write stopped");
       error = "The write was stopped before it began.";

@@ -183,10 +183,10 @@ BOOL CAVOutputProfileManager::InitProfileManager(int, LPCTSTR, LPCTSTR) {
   }
   std::vector<std::string> files;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && path::MatchesWildcard(name, "*.xml"))
-      files.push_back(entry.path().string());
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (std::error_code type; it->is_regular_file(type) && path::MatchesWildcard(name, "*.xml"))
+      files.push_back(it->path().string());
   }
   std::sort(files.begin(), files.end());
   std::vector<std::pair<int, std::unique_ptr<CAVOutputProfileGroup>>> loaded;

@@ -536,8 +536,10 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   namespace pf = pictavo::data::projectfile;
   if (path == nullptr || *path == '\0')
     return pf::Fail(ERROR_INVALID_PARAMETER, "No project file name was given.");
-  const std::string native =
-      std::filesystem::absolute(pictavo::path::ToNative(path)).lexically_normal().string();
+  std::error_code unplaced;  // no working folder: the name as given
+  const std::filesystem::path given(pictavo::path::ToNative(path));
+  const std::filesystem::path placed = std::filesystem::absolute(given, unplaced);
+  const std::string native = (unplaced ? given : placed).lexically_normal().string();
   CString message;
   struct stat st {};
   if (stat(native.c_str(), &st) != 0) {

@@ -17,13 +17,11 @@ std::vector<std::string> FindTransitionPlugins(const std::string& programFolder)
   std::vector<std::string> plugins;
   const std::string folder = path::ResolveNoCase(path::Join(programFolder, kTransitionFolder));
   std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return plugins;
-  for (const std::filesystem::directory_entry& entry : it) {
-    const std::string name = entry.path().filename().string();
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
     std::error_code typeError;
-    if (entry.is_regular_file(typeError) && IsTransitionPluginName(name))
-      plugins.push_back(entry.path().string());
+    if (it->is_regular_file(typeError) && IsTransitionPluginName(name))
+      plugins.push_back(it->path().string());
   }
   std::sort(plugins.begin(), plugins.end(), [](const std::string& a, const std::string& b) {
     return unicode::CompareNoCase(path::FileName(a), path::FileName(b)) < 0;

@@ -2,7 +2,16 @@
 // dispatch, command and notification routing with reflection, and modal loops.
 #include "platform/mfc/Wnd.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/LastError.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/ThreadState.h"
 #include "platform/mfc/WinApp.h"
@@ -63,6 +72,43 @@ struct InitDialogPlacement {
   }
 };
 
+// A failure no handler was written for (a disk that answered what nobody checked) ends the message
+// it came in, as the framework's own exceptions do, never the program with the user's work.
+class UnexpectedFailure : public CException {
+ public:
+  explicit UnexpectedFailure(const std::exception& failure) {
+    CString failed;
+    if (!pictavo::mfc::LoadFrameworkString(AFX_IDP_COMMAND_FAILURE, failed)) failed = "Command failed.";
+    m_text = std::string(failed.View()) + "\n\n" + Reason(failure);
+    std::fprintf(stderr, "pictavo: a message handler failed: %s\n", failure.what());
+  }
+  BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const override {
+    if (pnHelpContext != nullptr) *pnHelpContext = 0;
+    if (lpszError == nullptr || nMaxError == 0) return FALSE;
+    std::snprintf(lpszError, nMaxError, "%s", m_text.c_str());
+    return TRUE;
+  }
+
+ private:
+  // An error of the system in the program's words for it, with the file it was about.
+  static std::string Reason(const std::exception& failure) {
+    const auto* system = dynamic_cast<const std::system_error*>(&failure);
+    if (system == nullptr || (system->code().category() != std::generic_category() &&
+                              system->code().category() != std::system_category()))
+      return failure.what();
+    // An error the platform has no code for keeps the system's own words.
+    const DWORD error = pictavo::ErrorFromErrno(system->code().value());
+    std::string reason =
+        error == ERROR_GEN_FAILURE ? system->code().message() : pictavo::SystemErrorText(error);
+    if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&failure);
+        file != nullptr && !file->path1().empty())
+      reason = file->path1().string() + ": " + reason;
+    return reason;
+  }
+
+  std::string m_text;
+};
+
 }  // namespace
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
@@ -75,6 +121,12 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
   try {
     result = pWnd->WindowProc(nMsg, wParam, lParam);  // may delete pWnd
   } catch (CException* e) {
+    pictavo::ExceptionLink link(e);
+    const MSG msg{hWnd, nMsg, wParam, lParam, 0, {}};
+    CWinThread* thread = AfxGetThread();
+    result = thread ? thread->ProcessWndProcException(e, &msg) : (nMsg == WM_CREATE ? -1 : 0);
+  } catch (const std::exception& failure) {
+    auto* e = new UnexpectedFailure(failure);
     pictavo::ExceptionLink link(e);
     const MSG msg{hWnd, nMsg, wParam, lParam, 0, {}};
     CWinThread* thread = AfxGetThread();

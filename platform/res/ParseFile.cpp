@@ -204,7 +204,12 @@ bool ParseResourceFile(const std::string& path, FileResources& out, std::string&
     error = std::string("cannot be read: ") + std::strerror(errno);
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);  // a read the disk failed: the stream's buffer throws
+  }
   if (in.bad()) {
     error = "cannot be read";
     return false;

@@ -86,7 +86,12 @@ std::optional<std::vector<BYTE>> ReadWholeFile(const std::string& path, DWORD& e
     reason = std::string("cannot be opened: ") + std::strerror(errno);
     return std::nullopt;
   }
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<BYTE> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);  // a read the disk failed: the stream's buffer throws
+  }
   if (in.bad()) {
     error = ERROR_READ_FAULT;
     reason = "cannot be read";

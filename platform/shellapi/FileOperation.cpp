@@ -15,6 +15,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/shellapi/ChangeNotify.h"
 #include "platform/shellapi/Namespace.h"
@@ -170,7 +171,8 @@ class Operation {
       }
     }
     for (const std::string& source : sources) {
-      const bool folder = IsFolder(source) && !fs::is_symlink(source);
+      std::error_code looked;
+      const bool folder = IsFolder(source) && !fs::is_symlink(source, looked);
       DWORD error = ERROR_SUCCESS;
       if (toTrash) {
         error = pictavo::shell::MoveToTrash(source);
@@ -244,9 +246,10 @@ class Operation {
   // Copies or moves one item to exactly `target`, merging folders.
   DWORD Place(const std::string& source, const std::string& target, bool move) {
     std::error_code failure;
-    fs::create_directories(std::string(pictavo::path::Folder(target)), failure);
-    if (failure) return pictavo::ErrorFromErrno(failure.value());
-    const bool folder = IsFolder(source) && !fs::is_symlink(source);
+    if (!pictavo::kernel::MakeUserFolders(std::string(pictavo::path::Folder(target)), failure))
+      return pictavo::ErrorFromErrno(failure.value());
+    std::error_code looked;
+    const bool folder = IsFolder(source) && !fs::is_symlink(source, looked);
     if (move && !Exists(target) && ::rename(source.c_str(), target.c_str()) == 0) {
       SHChangeNotify(folder ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, SHCNF_PATH, source.c_str(),
                      target.c_str());

@@ -2,6 +2,8 @@
 // options a user edits in the property list reaching the profile the encoder uses, and the
 // create-output command refusing to run twice at once and refusing an unusable folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,9 +45,11 @@
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SmallDisk.h"
@@ -185,6 +189,43 @@ TEST(OutputPageRules, AFolderThatCannotTakeFilesSaysWhy) {
             "A file of that name is in the way.");
   EXPECT_NE(std::string(output_page::OutputFolderProblem("/proc/self/out")), "");
   EXPECT_NE(std::string(output_page::OutputFolderProblem("")), "");
+}
+
+// A folder typed inside one the user may not enter, or on a share that answers an I/O error:
+// said in words, and the program goes on (the look at such a folder used to throw and end it).
+TEST(OutputPageRules, AFolderThatCannotBeLookedAtSaysWhy) {
+  pictavo::test::FaultShare share;
+  ASSERT_TRUE(share.Mounted());
+  share.Set(pictavo::test::FaultShare::Fault::kEio, true);
+  EXPECT_NE(std::string(output_page::OutputFolderProblem((share / "Videos/MP4").c_str())), "");
+  share.Set(pictavo::test::FaultShare::Fault::kEio, false);
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder closed to the user is made by root";
+  // As another account sees a folder of root's it may not enter: in a child that has become it.
+  pictavo::test::ScratchDir dir;
+  const std::string locked = dir / "locked";
+  fs::create_directories(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(said[0]);
+    if (pictavo::test::BecomeAccount(65534) != 0) ::_exit(77);
+    const std::string text(output_page::OutputFolderProblem((locked + "/Videos").c_str()).GetString());
+    (void)!::write(said[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(said[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  ::close(said[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the system refused another account";
+  EXPECT_EQ(text, "You have no permission to write there.");
 }
 
 namespace {
