@@ -7,8 +7,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "modules/log/Log.h"
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorText.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileOperations.h"
@@ -75,10 +78,32 @@ std::shared_ptr<void> ClaimPartial(const CString& partial, int& fdOut, int& erro
   fdOut = fd;
   // Another copy clears partial files nobody holds; one that took ours between its creation and
   // the lock removed it, and the name is free again for whoever comes first.
+  // A file system that gives no locks (NFS without its lock service, some FUSE and SMB mounts)
+  // leaves the mark alone to keep other copies away: the name is still ours.
   struct stat held {};
   struct stat named {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 ||
-      held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const int lockError = locked ? 0 : errno;
+  if (!locked && pictavo::LockUnavailable(lockError)) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+      WriteLog("Video output: %s gives no file locks (%s); the video is written without one.",
+               std::string(pictavo::path::Folder(path)).c_str(), std::strerror(lockError));
+  }
+  if (::fstat(fd, &held) != 0) {
+    // The disk failed under the new file: it is ours, and goes.
+    error = errno;
+    ::unlink(path.c_str());
+    return nullptr;
+  }
+  const bool same =
+      ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+  if (!same) {
+    error = EEXIST;
+    return nullptr;
+  }
+  if (!locked && !pictavo::LockUnavailable(lockError)) {
+    // Someone holds what was made just now: another copy took the name meanwhile.
     error = EEXIST;
     return nullptr;
   }

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "platform/base/DurableOutput.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/UserHome.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/PrivateFolder.h"
 
@@ -82,7 +84,9 @@ int MakeLockedMarker(const std::string& folder) {
     return -1;
   }
   const int fd = OpenMarker(folder);
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // Where the file system gives no locks (an NFS home without its lock service) the mark alone
+  // keeps other copies away: it names this process, which they see running.
+  if (fd < 0 || (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !LockUnavailable(errno))) {
     if (fd >= 0) ::close(fd);
     ::unlink(MarkerOf(folder).c_str());
     return -1;
@@ -134,8 +138,10 @@ bool ItsProcessLives(int fd) {
 }
 
 // Whether another run (another machine's, or a living process of this one) holds the marker.
+// A lock the file system cannot give leaves the marks to say it.
 bool HeldElsewhere(int fd, int lock) {
-  return AnotherMachines(fd) || ItsProcessLives(fd) || ::flock(fd, lock | LOCK_NB) != 0;
+  return AnotherMachines(fd) || ItsProcessLives(fd) ||
+         (::flock(fd, lock | LOCK_NB) != 0 && !LockUnavailable(errno));
 }
 
 }  // namespace
@@ -300,7 +306,7 @@ bool Below(const std::string& path, const std::string& folder) {
 std::string CheckedBaseOutsideHome(const std::string& base, std::string& why) {
   const std::string parent(path::Folder(base));
   std::error_code ec;
-  std::filesystem::create_directories(parent, ec);
+  (void)kernel::MakeUserFolders(parent, ec);
   // A base that cannot be made at all (a file in its way, a read-only disk) is kept: the start
   // tells the user which folder and why, rather than working on elsewhere unsaid.
   if (ec) return base;
@@ -359,8 +365,7 @@ int TemporaryBaseError(const std::string& given) {
   const std::string base = Native(given);
   if (base.empty()) return ENOENT;
   std::error_code ec;
-  std::filesystem::create_directories(base, ec);
-  if (ec) return ec.value();
+  if (!kernel::MakeUserFolders(base, ec)) return ec.value();
   // What a run does first: a folder, and a file in it that takes a block. An empty file alone
   // is still made on a disk that is full.
   std::string probe = path::Join(base, ".pictavo-probe-XXXXXX");
@@ -388,7 +393,7 @@ bool MakeProgramFolderPrivate(const std::string& given) {
   const std::string folder = Native(given);
   if (folder.empty()) return false;
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+  (void)kernel::MakeUserFolders(std::string(path::Folder(folder)), ec);
   if (::mkdir(folder.c_str(), 0700) == 0) return true;
   // One that is there keeps its mode: the user may have made it, or opened it on purpose. A link,
   // or a folder another account put there, is never used.

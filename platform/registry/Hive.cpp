@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/FileFaults.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PlainFile.h"
 #include "platform/base/UserHome.h"
@@ -74,6 +76,15 @@ bool MakeFolders(const std::string& folder) {
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Said once per run in the log: the settings folder gives no locks.
+void SayUnlocked(const std::string& path) {
+  static std::atomic<bool> said{false};
+  if (said.exchange(true)) return;
+  std::fprintf(
+      stderr, "pictavo: the settings folder gives no file locks (%s): the settings are written without one\n",
+      path.c_str());
+}
+
 // The hive's lock file, held with flock for the span of a flush or a setting-aside.
 class FileLock {
  public:
@@ -81,7 +92,13 @@ class FileLock {
       : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (!m_fd) return;
     while (::flock(m_fd.Get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return;
+      if (errno == EINTR) continue;
+      // A file system without locks (an NFS home without its lock service) still keeps the
+      // settings: the atomic rename keeps each file whole, only a concurrent flush of another
+      // copy may win over this one.
+      if (!pictavo::LockUnavailable(errno)) return;
+      SayUnlocked(path);
+      break;
     }
     m_locked = true;
   }

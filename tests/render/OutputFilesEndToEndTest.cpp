@@ -2,6 +2,9 @@
 // project into a folder that holds files of others, or onto a file system that takes names only
 // by a plain rename, and ffprobe judges what is left there.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/BusyShare.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -29,9 +33,10 @@ class OutputFilesEndToEndTest : public RegistryFixture {
  protected:
   // Makes the one-photo project's video into `out` with the extra environment `env`, and answers
   // the message that names `told`; the program's exit code.
-  // Each run has a home of its own below `user` (its log read from the start).
+  // Each run has a home of its own below `user` (its log read from the start); `beforeExec` runs
+  // in the program's child before it starts.
   int MakeVideo(const std::string& out, const std::string& told, const std::vector<std::string>& env = {},
-                const std::string& user = "user") {
+                const std::string& user = "user", int (*beforeExec)() = nullptr) {
     const std::string project = folder / "Trip.r7m";
     if (!fs::exists(project))
       rendertest::WritePhotoProject(project, {rendertest::MakePhoto(folder / "photos/one.jpg", 320, 240)}, 2);
@@ -64,9 +69,17 @@ class OutputFilesEndToEndTest : public RegistryFixture {
     std::vector<std::string> all = {"PICTAVO_DESKTOP=1024x768",
                                     "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")};
     all.insert(all.end(), env.begin(), env.end());
-    return WaitForExit(StartProgram(home, {project}, script.str(), {}, all));
+    return WaitForExit(StartProgram(home, {project}, script.str(), {}, all, {}, beforeExec));
   }
 };
+
+// In the program's child: without the capabilities that let root pass over permissions, as a
+// user's program runs (setpriv --bounding-set=-dac_override,-dac_read_search,-fowner).
+int WithoutOverrides() {
+  for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return 75;
+  return 0;
+}
 
 std::map<std::string, std::string> FilesIn(const std::string& dir) {
   std::map<std::string, std::string> files;
@@ -155,6 +168,53 @@ TEST_F(OutputFilesEndToEndTest, AVideoOntoAShareThatRefusesToRenameOpenFilesTake
   EXPECT_EQ(files.begin()->first, "Trip_photos.mp4");
   EXPECT_NEAR(std::stod("0" + rendertest::Probe(share.OnServer("MP4/Trip_photos.mp4"), "format=duration")),
               2.0, 0.25);
+}
+
+// An output folder typed inside a folder the user may not enter: the video is refused in words,
+// and the program goes on with the project open until the user closes it (the look at such a
+// folder used to end the program).
+TEST_F(OutputFilesEndToEndTest, AVideoIntoAFolderTheUserMayNotEnterIsRefusedInWords) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder closed to the program is made by root";
+  const std::string locked = folder / "locked";
+  fs::create_directories(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  const int exitCode = MakeVideo(locked + "/Videos", "Permission denied", {}, "user", WithoutOverrides);
+  ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(fs::exists(locked + "/Videos"));
+}
+
+// A share whose file system gives no locks (NFS without its lock service, some FUSE and SMB
+// mounts): a lock nobody could give is no name in use. The video takes its name, and nothing the
+// program made is left beside it.
+TEST_F(OutputFilesEndToEndTest, AVideoOntoAShareThatGivesNoLocksTakesItsName) {
+  pictavo::test::FaultShare share;
+  ASSERT_TRUE(share.Mounted());
+  share.Set(pictavo::test::FaultShare::Fault::kNoLocks, true);
+  ASSERT_EQ(MakeVideo(share.Path(), "Trip_photos.mp4"), 0);
+  const auto files = FilesIn(share.OnServer("MP4"));
+  ASSERT_EQ(files.size(), 1u) << files.begin()->first;
+  EXPECT_EQ(files.begin()->first, "Trip_photos.mp4");
+  EXPECT_NEAR(std::stod("0" + rendertest::Probe(share.OnServer("MP4/Trip_photos.mp4"), "format=duration")),
+              2.0, 0.25);
+}
+
+// Under a umask of 000 the folders the program makes for the video (the folder typed and its
+// format folder) are still the user's alone, and the video goes in them.
+TEST_F(OutputFilesEndToEndTest, UnderAUmaskOf000TheFoldersMadeForTheVideoTakeIt) {
+  const std::string out = folder / "made/Videos";
+  const mode_t saved = ::umask(0);
+  const int exitCode = MakeVideo(out, "Trip_photos.mp4");
+  ::umask(saved);
+  ASSERT_EQ(exitCode, 0);
+  for (const std::string& made : {out, out + "/MP4"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << made;
+  }
+  const auto files = FilesIn(out + "/MP4");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.begin()->first, "Trip_photos.mp4");
 }
 
 // A folder whose file system reports a failed write only at close (its flush succeeds, as on

@@ -13,6 +13,7 @@
 
 #include "modules/data/RunFolder.h"
 #include "tests/support/BusyShare.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
@@ -182,6 +183,32 @@ TEST(RunFolder, OnAShareThatRefusesToTouchOpenFilesTheRunsFolderIsHeldAndRemoved
       EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(folder));
     EXPECT_FALSE(fs::exists(share.OnServer("261217040000")));
   }
+}
+
+// A temporary base whose file system gives no locks (NFS without its lock service): the run's
+// folder is held by its marker alone, kept from another living copy, and removed at the end; the
+// folder of a copy that ended is free to go.
+TEST(RunFolder, WhereTheFileSystemGivesNoLocksTheMarkerAloneHoldsTheFolder) {
+  pictavo::test::FaultShare share;
+  ASSERT_TRUE(share.Mounted());
+  share.Set(pictavo::test::FaultShare::Fault::kNoLocks, true);
+  const std::string mine = share / "261218090000";
+  fs::create_directories(mine);
+  ASSERT_TRUE(pictavo::data::ClaimRunFolder(mine));
+  EXPECT_EQ(pictavo::data::OwnerOfRunFolder(mine), RunFolderOwner::kThisProcess);
+  const std::string other = share / "261218090001";
+  fs::create_directories(other);
+  const pid_t copy = HoldInAnotherProcess(other);
+  ASSERT_GT(copy, 0) << "another copy could not hold its folder there";
+  EXPECT_EQ(pictavo::data::OwnerOfRunFolder(other), RunFolderOwner::kOtherCopy);
+  EXPECT_FALSE(pictavo::data::RemoveRunFolderUnlessHeld(other));
+  kill(copy, SIGKILL);
+  waitpid(copy, nullptr, 0);
+  EXPECT_EQ(pictavo::data::OwnerOfRunFolder(other), RunFolderOwner::kNoOne);
+  EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(other));
+  pictavo::data::RemoveHeldRunFolders();
+  EXPECT_FALSE(fs::exists(share.OnServer("261218090000")));
+  EXPECT_FALSE(fs::exists(share.OnServer("261218090001")));
 }
 
 // The folder the account's temporary folders and log go in, for a temporary base: outside the

@@ -18,6 +18,7 @@
 #include "platform/base/FileFaults.h"
 #include "platform/registry/Hive.h"
 #include "tests/support/BusyShare.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
@@ -300,4 +301,26 @@ TEST(HiveOnAShare, SettingsReplaceTheirFileOrTheLossIsSaid) {
     EXPECT_NE(lost.find(kept), std::string::npos) << lost;
     EXPECT_NE(ReadWholeFile(kept).find("\"exit\"=dword:00000002"), std::string::npos);
   }
+}
+
+// Settings in a home whose file system gives no locks (NFS without its lock service): written all
+// the same, and nothing is said to the user of a lock nobody could have given.
+TEST(HiveOnAShare, SettingsAreWrittenWhereTheFileSystemGivesNoLocks) {
+  pictavo::test::FaultShare share;
+  ASSERT_TRUE(share.Mounted());
+  share.Set(pictavo::test::FaultShare::Fault::kNoLocks, true);
+  (void)TakeSettingsWriteNotices();
+  ScopedEnv env{"XDG_CONFIG_HOME", share.Path().c_str()};
+  std::vector<DWORD> results;
+  for (uint8_t exit = 1; exit <= 2; ++exit) {
+    Hive hive("current_user.reg", "test");
+    auto lock = hive.Lock();
+    hive.RefreshLocked();
+    hive.ChangeLocked(SetDword({"K"}, "exit", exit));
+    results.push_back(hive.FlushLocked());
+  }
+  EXPECT_EQ(results, (std::vector<DWORD>{ERROR_SUCCESS, ERROR_SUCCESS}));
+  EXPECT_NE(ReadWholeFile(share.OnServer("pictavo/current_user.reg")).find("\"exit\"=dword:00000002"),
+            std::string::npos);
+  EXPECT_EQ(TakeSettingsWriteNotices(), std::vector<std::string>{});
 }
