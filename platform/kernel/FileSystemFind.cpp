@@ -51,6 +51,9 @@ class FindSearch : public kernel::KernelObject {
       const std::string& name = m_names[m_next++];
       fs::FileFacts facts;
       if (!fs::QueryFacts(m_dirFd, name.c_str(), name, facts)) {
+        // What one entry leads to says nothing of the folder: a link that loops (to itself,
+        // or through others), or one into a folder the user may not enter, is skipped alone.
+        if (errno == ELOOP || errno == EACCES || errno == EPERM || errno == ENAMETOOLONG) continue;
         if (errno != ENOENT && errno != ENOTDIR) {
           error = m_broken = ErrorFromErrno(errno);
           return false;

@@ -80,6 +80,17 @@ TEST_F(FileSystemTest, FindListsMatchesInNameOrderWithDots) {
   EXPECT_EQ(List(windowsForm), (Names{"A.JPG", "c.jpg"}));
 }
 
+// A link to itself, or two that lead to each other, is one entry that leads nowhere: it is left
+// out, and every file after it is still listed, wherever in the listing it falls.
+TEST_F(FileSystemTest, FindSkipsALinkThatLoopsAndListsTheRest) {
+  ASSERT_EQ(::symlink("0self.jpg", (folder / "0self.jpg").c_str()), 0);
+  ASSERT_EQ(::symlink("b-two.jpg", (folder / "b-one.jpg").c_str()), 0);
+  ASSERT_EQ(::symlink("b-one.jpg", (folder / "b-two.jpg").c_str()), 0);
+  DWORD error = 0;
+  EXPECT_EQ(List(folder / "*.jpg", &error), (Names{"A.JPG", "c.jpg"}));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+}
+
 TEST_F(FileSystemTest, FindReportsWhatIsMissing) {
   struct Case {
     std::string pattern;
