@@ -116,6 +116,18 @@ bool Connect(HANDLE pipe) {
   return ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
 }
 
+// Removes the partial file of an album that failed, and says what became of it: a share that
+// failed meanwhile keeps the file, and the user is told its name rather than that it went.
+CString RemovePartial(const CString& partial) {
+  if (DeleteFile(partial)) return " The file was removed.";
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return CString();
+  WriteErrorLog("Video output: the unfinished file %s could not be removed: %s",
+                static_cast<LPCTSTR>(partial), pictavo::SystemErrorText(error).c_str());
+  return CString(" The unfinished file ") + partial + " could not be removed (" +
+         pictavo::SystemErrorText(error).c_str() + ") and is still there.";
+}
+
 }  // namespace
 
 UINT VideoEncodeExThread(LPVOID pParam) {
@@ -402,7 +414,8 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
       SetReason((full.IsEmpty() ? CString() : full + "\n") + "ffmpeg failed: " + ffmpegLines);
     } else if (reason.IsEmpty())
       SetReason(m_bStop ? "The video output was cancelled." : "The album could not be written.");
-    DeleteFile(output.strPartial);
+    if (const CString left = RemovePartial(output.strPartial); left.Find("could not be removed") >= 0)
+      SetReason(GetLastFailure() + left);
     return false;
   }
   // ffmpeg's exit status says only that it ended well: the file is judged once it is on the disk
@@ -412,17 +425,15 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     const CString full = FullFolderNote(output.strPartial);
     SetReason((full.IsEmpty() ? CString() : full + "\n") + "The video file " + output.strFinal +
               " could not be written: " + pictavo::SystemErrorText(pictavo::ErrorFromErrno(error)).c_str() +
-              ". The file was removed.");
+              "." + RemovePartial(output.strPartial));
     WriteErrorLog("Encode album %s: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
                   static_cast<LPCTSTR>(GetLastFailure()));
-    DeleteFile(output.strPartial);
     return false;
   }
   if (const CString wrong = OutputProblem(pAlbum, output); !wrong.IsEmpty()) {
-    SetReason("ffmpeg ended without an error, but " + wrong + ". The file was removed.");
+    SetReason("ffmpeg ended without an error, but " + wrong + "." + RemovePartial(output.strPartial));
     WriteErrorLog("Encode album %s: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
                   static_cast<LPCTSTR>(GetLastFailure()));
-    DeleteFile(output.strPartial);
     return false;
   }
   // A video that became whole behind the cancel question is put in place only after a No.

@@ -1,6 +1,8 @@
 #include "modules/data/ProjectFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -181,22 +183,38 @@ FileStamp StampOf(const std::string& path, std::string_view contents) {
   return stamp;
 }
 
-bool ChangedSince(const FileStamp& stamp) {
-  if (stamp.path.empty()) return false;
+SinceStamp StateSince(const FileStamp& stamp, int& error) {
+  error = 0;
+  if (stamp.path.empty()) return SinceStamp::kSame;
   // The bytes decide, never the file's identity, size and time: a network file system answers
   // those from a cache (sshfs for 20 s, NFS for its attribute time), and a file rewritten in place
   // and touched back to its old time keeps them all. Opening the file revalidates it (NFS's
   // close-to-open rule; FUSE drops its cached pages at an open), so what is read is what is there.
-  std::ifstream in(stamp.path, std::ios::binary);
-  if (!in) {
-    // Gone: nothing of anyone's is lost. There but unreadable: taken as changed.
-    FileStamp now;
-    return StatOf(stamp.path, now) || (errno != ENOENT && errno != ENOTDIR);
+  // Read with the system's calls: a stream's buffer throws at a read that fails.
+  const int fd = ::open(stamp.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // Gone: nothing of anyone's is lost.
+    error = errno;
+    if (error == ENOENT || error == ENOTDIR) return SinceStamp::kSame;
+    return SinceStamp::kUnread;
   }
-  std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return true;
-  return static_cast<long long>(contents.size()) != stamp.size ||
-         std::hash<std::string_view>{}(contents) != stamp.contentHash;
+  std::string contents;
+  char block[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      ::close(fd);
+      return SinceStamp::kUnread;
+    }
+    if (n == 0) break;
+    contents.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  const bool changed = static_cast<long long>(contents.size()) != stamp.size ||
+                       std::hash<std::string_view>{}(contents) != stamp.contentHash;
+  return changed ? SinceStamp::kChanged : SinceStamp::kSame;
 }
 
 Progress::~Progress() {

@@ -49,10 +49,12 @@ struct FileStamp {
   size_t contentHash = 0;
 };
 FileStamp StampOf(const std::string& path, std::string_view contents);
-// Whether the file at the stamp's path holds something else than it held: a file touched but
-// unchanged is the same file; one that is gone has nothing to lose; one that cannot be read any
-// more is taken as changed.
-bool ChangedSince(const FileStamp& stamp);
+// What the file at the stamp's path holds now, against what it held: a file touched but unchanged
+// is the same file; one that is gone has nothing to lose. One that cannot be read (a share that
+// answers an I/O error, a folder the user may no longer enter) says nothing either way: kUnread,
+// with errno's value in `error`.
+enum class SinceStamp { kSame, kChanged, kUnread };
+SinceStamp StateSince(const FileStamp& stamp, int& error);
 
 // Calls the progress hook with a fraction, skipping steps of less than a percent unless a tenth
 // of a second has passed (whoever shows the progress answers the user then). A read or write that

@@ -476,6 +476,67 @@ CString DescribeTargetAfter(const pictavo::ReplaceResult& replaced) {
   return text;
 }
 
+// What the save looks at on the disk before it writes: the file the name leads to, temporaries a
+// killed save left, whether the file is read-only, and whether someone else wrote it since. A
+// share may stall on any of these, so they run on a worker; the state is shared, as a worker the
+// user gave up on (Cancel) ends by itself once the share answers.
+struct SaveChecks {
+  std::string native;  // the project's file as named
+  bool replaceReadOnly = false;
+  bool compare = false;  // whether to compare with `stamp`
+  FileStamp stamp;
+  std::string target;                    // out: the file written, through any link
+  bool readOnly = false;                 // out
+  SinceStamp since = SinceStamp::kSame;  // out
+  int unread = 0;                        // out: errno for kUnread
+
+  void Run() {
+    target = pictavo::FinalTarget(native);
+    (void)pictavo::RemoveStaleTemporaries(target);
+    readOnly = !replaceReadOnly && pictavo::IsReadOnlyFile(native);
+    if (!readOnly && compare) since = StateSince(stamp, unread);
+  }
+};
+
+// Runs the checks on a worker while this thread reports the save's start to the progress hook,
+// whose pumps answer the user; false when the user stopped the save meanwhile.
+bool CheckOnWorker(const std::shared_ptr<SaveChecks>& checks) {
+  struct Ending {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false;  // guarded by lock
+  };
+  auto ending = std::make_shared<Ending>();
+  std::thread worker;
+  try {
+    worker = std::thread([checks, ending] {
+      checks->Run();
+      std::lock_guard hold(ending->lock);
+      ending->finished = true;
+      ending->ended.notify_all();
+    });
+  } catch (const std::system_error&) {
+    checks->Run();  // no thread to be had: the window waits for the disk
+    return true;
+  }
+  for (;;) {
+    {
+      std::unique_lock hold(ending->lock);
+      if (ending->ended.wait_for(hold, std::chrono::milliseconds(kSaveReportMs),
+                                 [&] { return ending->finished; }))
+        break;
+    }
+    if (CDVDProject::g_m_readwrite_callback != nullptr &&
+        CDVDProject::g_m_readwrite_callback(CDVDProject::g_m_readwrite_callback_userdata, 0.0f) != 0) {
+      // A stalled share keeps the worker in the system: it is left to end by itself.
+      worker.detach();
+      return false;
+    }
+  }
+  worker.join();
+  return true;
+}
+
 }  // namespace
 }  // namespace pictavo::data::projectfile
 
@@ -486,23 +547,53 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::string native =
-      std::filesystem::absolute(pictavo::path::ToNative(path)).lexically_normal().string();
+  std::error_code unplaced;  // no working folder: the name as given
+  const std::filesystem::path given(pictavo::path::ToNative(path));
+  const std::filesystem::path placed = std::filesystem::absolute(given, unplaced);
+  const std::string native = (unplaced ? given : placed).lexically_normal().string();
+  pf::Progress progress;
+  progress.Report(0.0f);
+  auto checks = std::make_shared<pf::SaveChecks>();
+  checks->native = native;
+  checks->replaceReadOnly = bReplaceReadOnly != FALSE;
+  // Two copies (or two machines) on one project: the one saving last would remove unseen what
+  // the other saved in between.
+  checks->compare = !bReplaceChanged && native == m_fileStamp.path;
+  checks->stamp = m_fileStamp;
+  if (!pf::CheckOnWorker(checks)) {
+    CString message;
+    message.Format("%s was not saved: the save was stopped. The file there was left as it was.",
+                   native.c_str());
+    pf::SetLastFileError(message);
+    SetLastError(kErrorSaveCancelled);
+    progress.Report(1.0f);
+    return FALSE;
+  }
   // Saved through a link, the file written is the link's target: names relative to the project
   // are relative to the folder that file lies in, where the next open reads them from.
-  const std::string target = pictavo::FinalTarget(native);
+  const std::string target = checks->target;
   const std::string folder(pictavo::path::Folder(target));
-  (void)pictavo::RemoveStaleTemporaries(target);
-  if (!bReplaceReadOnly && pictavo::IsReadOnlyFile(native)) {
+  if (checks->readOnly) {
     CString message;
     message.Format("%s is read-only. The file there was left as it was.", native.c_str());
     pf::SetLastFileError(message);
     SetLastError(ERROR_FILE_READ_ONLY);
     return FALSE;
   }
-  // Two copies (or two machines) on one project: the one saving last would remove unseen what
-  // the other saved in between.
-  if (!bReplaceChanged && native == m_fileStamp.path && pf::ChangedSince(m_fileStamp)) {
+  const int unread = checks->unread;
+  const pf::SinceStamp since = checks->since;
+  if (since == pf::SinceStamp::kUnread) {
+    // Whether someone else wrote it cannot be told: nothing is written over it unseen.
+    CString message;
+    message.Format(
+        "%s could not be read to see whether another program changed it (%s). The file there was "
+        "left as it was.",
+        native.c_str(), pictavo::SystemErrorText(pictavo::ErrorFromErrno(unread)).c_str());
+    pf::SetLastFileError(message);
+    SetLastError(pictavo::ErrorFromErrno(unread));
+    return FALSE;
+  }
+  if (since == pf::SinceStamp::kChanged) {
     CString message;
     message.Format(
         "%s was changed by another program or another copy since this project was opened or last saved. The "
@@ -514,8 +605,6 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
   }
   // The project is copied here, on the window's thread; the text is made and written on a worker
   // while this thread reports the progress, whose hook answers the user (and may stop the save).
-  pf::Progress progress;
-  progress.Report(0.0f);
   pf::Writer writer(*this, folder);
   // The copy is the save's first step: a Cancel pressed meanwhile stops the save before its worker.
   std::atomic<bool> stop{!progress.Report(pf::kCopiedShare)};

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@
 #include "platform/kernel/Path.h"
 #include "tests/modules/data/DataFixtures.h"
 #include "tests/support/BusyShare.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/SlideProject.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInChild.h"
@@ -1219,6 +1224,86 @@ TEST(ProjectFile, ASaveOnAShareThatLosesRefusedTargetsReplacesTheProjectOrSaysTh
     EXPECT_NE(ReadWholeFile(share.OnServer(names[0])).find("<pictavo_project"), std::string::npos);
     EXPECT_TRUE(sample.project.Get_bDirty());
   }
+}
+
+// A share that fails at the save (its server gone, an I/O error for every request): the file
+// there cannot be read, which says nothing of whether another copy changed it. The save says what
+// could not be read and keeps the file; once the share answers again, the save goes through.
+TEST(ProjectFile, ASaveWhileTheShareFailsSaysTheFileCouldNotBeRead) {
+  pictavo::test::FaultShare share;
+  ASSERT_TRUE(share.Mounted());
+  Sample sample;
+  const std::string file = share / "trip.r7m";
+  ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  const std::string saved = ReadWholeFile(share.OnServer("trip.r7m"));
+  sample.project.Put_bDirty(TRUE);
+  share.Set(pictavo::test::FaultShare::Fault::kEio, true);
+  EXPECT_FALSE(sample.project.SaveToFile(file.c_str()));
+  EXPECT_NE(GetLastError(), CDVDProject::kErrorFileChangedOnDisk);
+  const std::string said(CDVDProject::GetLastFileError().GetString());
+  EXPECT_EQ(said.find("changed by another"), std::string::npos) << said;
+  EXPECT_NE(said.find("could not be read"), std::string::npos) << said;
+  EXPECT_NE(said.find("Input/output error"), std::string::npos) << said;
+  EXPECT_EQ(ReadWholeFile(share.OnServer("trip.r7m")), saved);
+  EXPECT_TRUE(sample.project.Get_bDirty());
+  share.Set(pictavo::test::FaultShare::Fault::kEio, false);
+  EXPECT_TRUE(sample.project.SaveToFile(file.c_str())) << CDVDProject::GetLastFileError().GetString();
+}
+
+// A share that stalls (an sshfs share whose server went away) at Ctrl+S: the looks at the file
+// before the save run on its worker, so the window's thread goes on reporting (the progress hook
+// pumps its messages and shows Cancel), and a Cancel ends the save at once; the file on the share
+// is left as it was.
+TEST(ProjectFile, ASaveOnAStalledShareKeepsAnsweringAndCanBeStopped) {
+  pictavo::test::FaultShare share;
+  ASSERT_TRUE(share.Mounted());
+  Sample sample;
+  const std::string file = share / "trip.r7m";
+  ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  const std::string saved = ReadWholeFile(share.OnServer("trip.r7m"));
+  sample.project.Put_bDirty(TRUE);
+  share.Set(pictavo::test::FaultShare::Fault::kStall, true);
+  // Should the save wait for the share on this thread, the share is let go after a while, and
+  // the answers the hook counted say so.
+  std::mutex lock;
+  std::condition_variable ended;
+  bool over = false;  // guarded by lock
+  bool letGo = false;
+  std::thread guard([&] {
+    std::unique_lock hold(lock);
+    if (!ended.wait_for(hold, std::chrono::seconds(30), [&] { return over; })) {
+      letGo = true;
+      share.Set(pictavo::test::FaultShare::Fault::kStall, false);
+    }
+  });
+  struct Answers {
+    int count = 0;
+    static int Hook(void* self, float fraction) {
+      auto* answers = static_cast<Answers*>(self);
+      if (fraction >= 1.0f) return 0;
+      // The user presses Cancel once the window has answered a few times during the stall.
+      return ++answers->count >= 5 ? 1 : 0;
+    }
+  } answers;
+  CDVDProject::g_m_readwrite_callback = &Answers::Hook;
+  CDVDProject::g_m_readwrite_callback_userdata = &answers;
+  const BOOL stored = sample.project.SaveToFile(file.c_str());
+  const DWORD error = GetLastError();
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  CDVDProject::g_m_readwrite_callback_userdata = nullptr;
+  {
+    std::lock_guard hold(lock);
+    over = true;
+  }
+  ended.notify_all();
+  guard.join();
+  EXPECT_FALSE(letGo) << "the save waited for the stalled share on the window's thread";
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(error, CDVDProject::kErrorSaveCancelled);
+  EXPECT_GE(answers.count, 5);
+  share.Set(pictavo::test::FaultShare::Fault::kStall, false);
+  EXPECT_EQ(ReadWholeFile(share.OnServer("trip.r7m")), saved);
+  EXPECT_TRUE(sample.project.Get_bDirty());
 }
 
 // A disk made for Windows refuses a name holding `:`, `?` or `*`, or ending in a dot or a space,
