@@ -56,8 +56,9 @@ std::string SystemErrorText(DWORD error) {
   int err = 0;
   switch (error) {
     case ERROR_SUCCESS: return "no error";
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: err = ENOENT; break;
+    case ERROR_FILE_NOT_FOUND: err = ENOENT; break;
+    // Also a file where a folder is named (XDG_CONFIG_HOME naming a file): not "no such file".
+    case ERROR_PATH_NOT_FOUND: return "A folder on the path is missing or is not a folder";
     case ERROR_ACCESS_DENIED: err = EACCES; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: err = ENOSPC; break;

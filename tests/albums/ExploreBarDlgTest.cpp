@@ -13,6 +13,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,28 @@ using pictavo::test::PumpPending;
 using pictavo::test::PumpUntil;
 
 namespace {
+
+// The machine's mount points as its mount table gives them now.
+std::set<std::string> MountPoints() {
+  std::set<std::string> points;
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    fields >> id >> parent >> device >> root >> point;
+    std::string plain;  // the table writes a space, a tab, a line break and \ in octal
+    for (size_t i = 0; i < point.size(); ++i) {
+      if (point[i] == '\\' && i + 3 < point.size()) {
+        plain += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+        i += 3;
+      } else {
+        plain += point[i];
+      }
+    }
+    points.insert(plain);
+  }
+  return points;
+}
 
 std::string Source(const std::string& part) {
   const char* source = std::getenv("PICTAVO_SOURCE_DIR");
@@ -397,6 +421,9 @@ TEST_F(ExploreBarDlgTest, ComputerAndNetworkListWhatTheTreeHoldsUnderThem) {
 
   const HTREEITEM computer = tree.GetMyComputerItem();
   ASSERT_NE(computer, nullptr);
+  // Other programs (another test's share) mount and unmount meanwhile: the drives compared are the
+  // ones mounted throughout.
+  const std::set<std::string> mountedBefore = MountPoints();
   clickLabel(computer);
   ASSERT_EQ(tree.GetSelectedItem(), computer);
   EXPECT_TRUE(Panel().IsShowingPlaces());
@@ -409,7 +436,16 @@ TEST_F(ExploreBarDlgTest, ComputerAndNetworkListWhatTheTreeHoldsUnderThem) {
   for (HTREEITEM item = tree.GetChildItem(computer); item; item = tree.GetNextSiblingItem(item))
     inTree.push_back(rowText(tree.GetItemText(item), tree.GetItemPath(item), BROWSER_ROW_FOLDER));
   ASSERT_FALSE(inTree.empty());
-  EXPECT_EQ(drives, inTree);
+  const std::set<std::string> mountedAfter = MountPoints();
+  const auto throughout = [&](std::vector<std::string> listed) {
+    std::erase_if(listed, [&](const std::string& row) {
+      const size_t from = row.find(" -> ") + 4;
+      const std::string path = row.substr(from, row.rfind(" (") - from);
+      return mountedBefore.count(path) == 0 || mountedAfter.count(path) == 0;
+    });
+    return listed;
+  };
+  EXPECT_EQ(throughout(drives), throughout(inTree));
   EXPECT_EQ(inTree.front(), rowText("File System (/)", "/", BROWSER_ROW_FOLDER));
   EXPECT_EQ(RowOf("a.jpg"), -1);
   Files().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

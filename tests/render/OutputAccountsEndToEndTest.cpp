@@ -20,12 +20,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "modules/image/CxImage.h"
@@ -45,8 +47,9 @@ const char* const kFormatFolders[] = {"MP4", "AVI", "WMV", "MOV", "FLV", "3GP", 
 // Read by the started program's child between its fork and exec: no allocation there.
 std::string g_tmp;
 std::string g_passwd;
-std::string g_scratch;  // the scratch folder, when it is below /tmp
-std::string g_inner;    // where it is put in the test's /tmp, so that its path stays as it was
+// The folders below /tmp the program needs (the scratch folder, the checkout and its build, wherever
+// a user cloned it), each with where it is put in the test's /tmp so that its path stays as it was.
+std::vector<std::pair<std::string, std::string>> g_kept;
 
 // In the started program's child: a mount namespace of its own, where /tmp is the test's folder
 // and the account list gives root the test's home; then without the capabilities that let root
@@ -56,8 +59,8 @@ int EnterTheTestsSystem() {
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 72;
   // The account list first: the scratch folder may itself be below /tmp.
   if (::mount(g_passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return 73;
-  if (!g_scratch.empty() && ::mount(g_scratch.c_str(), g_inner.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    return 76;
+  for (const auto& [outer, inner] : g_kept)
+    if (::mount(outer.c_str(), inner.c_str(), nullptr, MS_BIND, nullptr) != 0) return 76;
   if (::mount(g_tmp.c_str(), "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0) return 74;
   for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
     if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return 75;
@@ -218,12 +221,26 @@ TEST_F(OutputAccountsEndToEndTest, WithoutHomeTheVideoGoesToTheAccountsHomeAndNo
          << "key Enter\n"
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
          << "command 32791\nwait-window \"Talvane Pictavo\"\nclick 7\n";
-  // The scratch folder (the script, the photos, the home) stays where the program is told it is.
-  g_scratch.clear();
-  if (folder.Path().rfind("/tmp/", 0) == 0) {
-    g_scratch = folder.Path();
-    g_inner = g_tmp + g_scratch.substr(4);
-    fs::create_directories(g_inner);
+  // The scratch folder (the script, the photos, the home), the program and its data stay where
+  // the program is told they are.
+  g_kept.clear();
+  std::vector<std::string> needed = {folder.Path()};
+  for (const char* name : {"PICTAVO_SOURCE_DIR", "PICTAVO_BIN_DIR"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+      std::error_code unresolved;
+      const fs::path real = fs::canonical(value, unresolved);
+      needed.push_back(unresolved ? std::string(value) : real.string());
+    }
+  std::sort(needed.begin(), needed.end());
+  for (const std::string& path : needed) {
+    if (path.rfind("/tmp/", 0) != 0) continue;
+    // One inside a folder kept already comes with it.
+    if (std::any_of(g_kept.begin(), g_kept.end(), [&](const auto& kept) {
+          return path == kept.first || path.rfind(kept.first + "/", 0) == 0;
+        }))
+      continue;
+    g_kept.emplace_back(path, g_tmp + path.substr(4));
+    fs::create_directories(g_kept.back().second);
   }
   int exitCode = -1;
   int swapped = 0;

@@ -21,6 +21,7 @@ TEST(LastError, MapsErrnoToCodesWithWords) {
   struct Case { int err; DWORD error; const char* words; };
   const Case kCases[] = {
       {ENOENT, ERROR_FILE_NOT_FOUND, "No such file or directory"},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND, "A folder on the path is missing or is not a folder"},
       {EACCES, ERROR_ACCESS_DENIED, "Permission denied"},
       {EROFS, ERROR_ACCESS_DENIED, "Permission denied"},
       {ENOSPC, ERROR_DISK_FULL, "No space left on device"},
