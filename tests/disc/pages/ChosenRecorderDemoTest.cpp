@@ -22,7 +22,7 @@ using pictavo::test::ScopedEnv;
 using pictavo::test::SeamedCdrdao;
 
 const char* const kBlankCd = "version=1\nmedium=CD-R\nblank=1\nprograms=1\n";
-const char* const kWrittenCdRw = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=1500\nprograms=1\n";
+const char* const kWrittenCdRwByPrograms = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=1500\nprograms=1\n";
 const char* const kBlankDvd = "version=1\nmedium=DVD+R\nblank=1\nprograms=1\n";
 const char* const kWrittenSequentialDvdRw =
     "version=1\nmedium=DVD-RW-SEQ\nblank=0\nused=30000\nerase_ms=1500\nprograms=1\n";
@@ -111,7 +111,7 @@ TEST(ChosenRecorderDemo, VideoCdsWriteTheChosenRecorderOnly) {
   if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
   for (const CdFormat& format : {kVideoCd, kSuperVideoCd}) {
     SCOPED_TRACE(format.name);
-    TwoRecorders two(kWrittenCdRw, kBlankCd);
+    TwoRecorders two(kWrittenCdRwByPrograms, kBlankCd);
     const SeamedCdrdao cdrdao(two.run.Folder(), std::vector<std::string>{two.First(), two.Second()}, {});
     const std::string cue = two.run.Folder() + "/out/Chosen.cue";
     const std::string script = ChosenThenCd(format, cue) + AfterMeasuring(format.title) +
@@ -136,7 +136,7 @@ TEST(ChosenRecorderDemo, VideoCdsWriteTheChosenRecorderOnly) {
 // recorder is erased and written, the other (a blank CD-R) neither.
 TEST(ChosenRecorderDemo, TheChosenCdRwIsNamedErasedAndWritten) {
   if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
-  TwoRecorders two(kBlankCd, kWrittenCdRw);
+  TwoRecorders two(kBlankCd, kWrittenCdRwByPrograms);
   const SeamedCdrdao cdrdao(two.run.Folder(), std::vector<std::string>{two.First(), two.Second()}, {});
   const std::string cue = two.run.Folder() + "/out/Chosen.cue";
   const std::string script =
