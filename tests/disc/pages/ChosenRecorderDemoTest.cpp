@@ -22,7 +22,8 @@ using pictavo::test::ScopedEnv;
 using pictavo::test::SeamedCdrdao;
 
 const char* const kBlankCd = "version=1\nmedium=CD-R\nblank=1\nprograms=1\n";
-const char* const kWrittenCdRwByPrograms = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=1500\nprograms=1\n";
+const char* const kWrittenCdRwByPrograms =
+    "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=1500\nprograms=1\n";
 const char* const kBlankDvd = "version=1\nmedium=DVD+R\nblank=1\nprograms=1\n";
 const char* const kWrittenSequentialDvdRw =
     "version=1\nmedium=DVD-RW-SEQ\nblank=0\nused=30000\nerase_ms=1500\nprograms=1\n";
@@ -83,12 +84,12 @@ struct CdFormat {
 const CdFormat kVideoCd = {"vcd", "key Enter\n", "Writing Video CD"};
 const CdFormat kSuperVideoCd = {"svcd", "click 1243\nkey Down\nkey Enter\n", "Writing SVCD"};
 
-// The second recorder chosen first (in the integrated engine's list, the page's default), then the
-// Video-CD format with its image files named `cue`, then Burn now.
+// The Video-CD format, then the second recorder chosen (in the integrated engine's list, the
+// page's default), the image files named `cue`, then Burn now.
 std::string ChosenThenCd(const CdFormat& format, const std::string& cue) {
-  return std::string("wait-window \"Burn Page Demo\"\n") + kChooseSecond +
+  return std::string("wait-window \"Burn Page Demo\"\n") +
          "click 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n" +
-         format.steps + "click 1203\nclick 1204\ntype " + cue + "\nclick 1245\n";
+         format.steps + kChooseSecond + "click 1203\nclick 1204\ntype " + cue + "\nclick 1245\n";
 }
 
 // The job's end, then back to the page.
@@ -183,7 +184,7 @@ TEST(ChosenRecorderDemo, AWrittenSequentialDvdRwIsErasedAndBurnedAfterYes) {
   TwoRecorders two(kBlankDvd, kWrittenSequentialDvdRw);
   const XorrisoForEach xorriso(two.run.Folder());
   const std::string script =
-      std::string("wait-window \"Burn Page Demo\"\n") + kChooseSecond + "click 1243\nkey Home\nkey Enter\n" +
+      std::string("wait-window \"Burn Page Demo\"\n") + "click 1243\nkey Home\nkey Enter\n" + kChooseSecond +
       BurnNow("Pictavo") + "wait-text 0xFFFF \"Recorder: PICTAVO Virtual recorder 2\" 10\n" +
       Shot("chosen-recorder-dvd-rw-question", "Pictavo") +
       "click 6\nwait-window \"Erase CD-RW\"\nclick 1\nwait-gone \"Erase CD-RW\" 120\n" +
