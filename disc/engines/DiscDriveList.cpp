@@ -16,7 +16,9 @@ constexpr ULONG kTextBytes = 1024;
 void NothingCallback(ULONG, void*, void*, void*) {}
 
 // The record's text fields hold 99 bytes and a terminator; a longer name is cut at a character.
-void CopyField(char* field, const char* text) { pictavo::utf8::CopyToField(field, 100, text); }
+void CopyField(char* field, const char* text) {
+  pictavo::utf8::CopyToField(field, 100, text);
+}
 
 // Identity and capabilities of an open device into a record; failing queries leave zeros.
 void FillRecord(void* device, _tagDriveRecord* record, bool withSpeeds) {
@@ -133,6 +135,30 @@ void CDiscDriveList::AddDrive(_tagDriveRecord* record) {
 _tagDriveRecord* CDiscDriveList::GetDrive(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   return static_cast<_tagDriveRecord*>(m_records.GetAt(m_records.FindIndex(index)));
+}
+
+std::string CDiscDriveList::DevicePath(const _tagDriveRecord* record) const {
+  if (record == nullptr) return {};
+  if (m_bLetterMode) return record->drivePath;
+  // The bus scan's port is the drive's index in the library's list, which lists the paths in the
+  // same order.
+  std::vector<std::string> paths;
+  StarBurn1001_FindDevices(
+      6, 0,
+      [](ULONG event, void* context, void*, void* path) {
+        if (event == STARBURN_EVENT_DEVICE_FOUND && path)
+          static_cast<std::vector<std::string>*>(context)->emplace_back(static_cast<const char*>(path));
+      },
+      &paths);
+  const size_t port = record->address[1];
+  return port < paths.size() ? paths[port] : std::string();
+}
+
+int CDiscDriveList::FindDevice(const std::string& device) const {
+  if (device.empty()) return -1;
+  for (int i = 0; i < GetCount(); ++i)
+    if (DevicePath(GetDrive(i)) == device) return i;
+  return -1;
 }
 
 _tagDriveRecord* CDiscDriveList::GetSelectedDrive() const {

@@ -3,6 +3,8 @@
 // and the StarBurn DVD back end.
 #pragma once
 
+#include <string>
+
 #include "platform/base/List.h"
 #include "platform/base/WinTypes.h"
 
@@ -39,6 +41,11 @@ class CDiscDriveList {
   _tagDriveRecord* GetSelectedDrive() const;
   int GetCount() const { return static_cast<int>(m_records.GetCount()); }
   _tagDriveRecord* GetDrive(int index) const;
+  // The device of a record ("/dev/sr1", a virtual recorder's folder): what a choice of recorder
+  // is kept as across the engines' lists. Empty when the library does not know it.
+  std::string DevicePath(const _tagDriveRecord* record) const;
+  // The index of the record at `device`, -1 when none.
+  int FindDevice(const std::string& device) const;
   // Opens the selected drive and moves its tray: non-zero loads, 0 ejects. 0 without a selection.
   int MoveTray(int load);
   // Opens a record's device (by path in letter mode, else by address); NULL when it fails. The

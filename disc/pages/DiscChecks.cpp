@@ -3,12 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "controls/ProgressWnd.h"
 #include "disc/engines/DiscDriveList.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/EraseDiscDlg.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Time.h"
 #include "platform/mfc/WinApp.h"
 #include "services/LangFormat.h"
 #include "services/LangText.h"
@@ -18,6 +21,9 @@ namespace {
 
 // Messages in the user's language; the English where no language is loaded.
 constexpr UINT IDS_UNKNOWN_DISC = 5245;
+constexpr UINT IDS_RECORDER_NAMED = 59993;
+constexpr UINT IDS_READY_WAIT_TITLE = 59994;
+constexpr UINT IDS_READY_WAIT_TEXT = 59995;
 
 }  // namespace
 
@@ -33,6 +39,7 @@ constexpr UINT kYesNoErase = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 // StarBurn disc types as the check groups them.
 constexpr ULONG kTypeUnknown = 0;
 constexpr ULONG kTypeDvdMinusR = 5;
+constexpr ULONG kTypeDvdMinusRwSequential = 8;
 constexpr ULONG kTypeDvdPlusRw = 9;
 constexpr ULONG kTypeDvdPlusR = 13;
 
@@ -41,6 +48,71 @@ constexpr ULONG kTextBytes = 1024;
 // The prompt by string id, in the current language; the id stays the box's help id.
 int Ask(UINT nID, UINT nType) {
   return AfxMessageBox(LoadLangString(nID), nType, nID);
+}
+
+// A question that writes or erases the disc, headed by the recorder it acts on: with two
+// recorders the user must know which disc is meant. The id stays the box's help id.
+int AskOn(const std::string& recorder, UINT nID, UINT nType) {
+  if (recorder.empty()) return Ask(nID, nType);
+  CString head;
+  head.Format(LoadLangFormat(IDS_RECORDER_NAMED, "Recorder: %s"), recorder.c_str());
+  return AfxMessageBox(head + "\n\n" + LoadLangString(nID), nType, nID);
+}
+
+DWORD g_readyWaitMs = 60000;
+DWORD g_readyPollMs = 250;
+
+enum class Readiness { kReady, kNotBecoming, kCancelled };
+
+bool BecomingReady(const pictavo::burn::SenseData& sense) {
+  return sense.key == 2 && sense.asc == 0x04 && sense.ascq == 0x01;
+}
+
+// A drive that says it is becoming ready (a disc just put in, its tray just closed) is waited for
+// with the time shown and Cancel offered, before the user is asked to insert a disc: it is ready
+// in seconds. kNotBecoming when it is not ready for another reason (or still not after the wait).
+Readiness WaitWhileBecomingReady(pictavo::burn::Drive* drive) {
+  if (drive == nullptr) return Readiness::kNotBecoming;
+  if (drive->TestUnitReady()) return Readiness::kReady;
+  if (!BecomingReady(drive->LastSense())) return Readiness::kNotBecoming;
+  WriteLog("The recorder %s is becoming ready; waiting for it.", drive->Name().c_str());
+  CAddFilesProgressWnd popup(TRUE);
+  popup.ShowModal(LoadLangString(IDS_READY_WAIT_TITLE, "Waiting for the recorder"));
+  popup.SetRange(0, static_cast<int>(g_readyWaitMs / 100));
+  const CCheckedFormat words = LoadLangFormat(
+      IDS_READY_WAIT_TEXT, "The recorder %s is becoming ready. Waiting for it: %d of %d seconds.");
+  const ULONGLONG start = ::GetTickCount64();
+  Readiness result = Readiness::kNotBecoming;
+  for (;;) {
+    const DWORD elapsed = static_cast<DWORD>(::GetTickCount64() - start);
+    popup.SetPos(static_cast<int>(elapsed / 100));
+    ProgressWndSetText(&popup, words, drive->Name().c_str(), static_cast<int>(elapsed / 1000),
+                       static_cast<int>(g_readyWaitMs / 1000));
+    // The popup answers its Cancel between the looks at the drive.
+    const ULONGLONG until = ::GetTickCount64() + g_readyPollMs;
+    while (!popup.IsCancelled() && ::GetTickCount64() < until) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - ::GetTickCount64()),
+                                  QS_ALLINPUT);
+      popup.PumpMessages(TRUE);
+    }
+    if (popup.IsCancelled()) {
+      result = Readiness::kCancelled;
+      break;
+    }
+    if (drive->TestUnitReady()) {
+      result = Readiness::kReady;
+      break;
+    }
+    if (!BecomingReady(drive->LastSense()) || elapsed >= g_readyWaitMs) break;
+  }
+  popup.Hide();
+  popup.DestroyWindow();
+  WriteLog("The recorder %s %s after %u ms.", drive->Name().c_str(),
+           result == Readiness::kReady       ? "is ready"
+           : result == Readiness::kCancelled ? "was not waited for any longer: the user cancelled"
+                                             : "is still not ready",
+           static_cast<unsigned>(::GetTickCount64() - start));
+  return result;
 }
 
 // The recorder named in the question that it is gone; the id stays the box's help id.
@@ -110,10 +182,19 @@ Device OpenSelectedDrive(CDiscDriveList* list) {
   return Device(list->OpenDrive(record, text, &status, reinterpret_cast<void*>(&IgnoreDeviceEvent), nullptr));
 }
 
+// After the user agreed to overwrite a written rewritable DVD: a sequential DVD-RW takes no
+// write before it is erased (a restricted-overwrite DVD-RW or a DVD+RW is written over in place).
+int OverwriteAgreed(pictavo::burn::Drive* drive, bool sequential) {
+  if (!sequential) return 1;
+  WriteLog("The written DVD-RW in %s is erased before it is written.", drive ? drive->Name().c_str() : "");
+  return drive != nullptr && OpenEraseDialog(nullptr, drive) == IDOK ? 1 : 0;
+}
+
 int DvdStepsOfEngine(CBurnEngine* engine, int profile) {
+  const std::string recorder = engine->GetRecorderName();
   if (disc_rules::IsSimulation(WriteFlag()) &&
       (profile == PROFILE_DVD_PLUS_R || profile == PROFILE_DVD_PLUS_RW)) {
-    if (Ask(IDS_SIMULATE_NOT_SUPPORTED, kYesNo) != IDYES) return 0;
+    if (AskOn(recorder, IDS_SIMULATE_NOT_SUPPORTED, kYesNo) != IDYES) return 0;
     WriteFlag() = 1;
   }
   for (;;) {
@@ -127,18 +208,19 @@ int DvdStepsOfEngine(CBurnEngine* engine, int profile) {
       if (Ask(IDS_DVD_R_NOT_EMPTY, kRetryStop) != IDRETRY) return 0;
       continue;
     }
-    return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNoErase) == IDYES ? 1 : 0;
+    if (AskOn(recorder, IDS_DVD_RW_NOT_EMPTY, kYesNoErase) != IDYES) return 0;
+    return OverwriteAgreed(engine->GetCurrentDevice(), profile == PROFILE_DVD_RW_SEQUENTIAL);
   }
 }
 
-int DvdStepsOfStarBurn(void* device) {
+int DvdStepsOfStarBurn(void* device, const std::string& recorder) {
   char text[kTextBytes] = {};
   ULONG status = 0;
   StarBurnFailure failure{};
   if (disc_rules::IsSimulation(WriteFlag())) {
     const ULONG type = StarBurn3031_DiscType(device);
     if (type == kTypeDvdPlusR || type == kTypeDvdPlusRw) {
-      if (Ask(IDS_SIMULATE_NOT_SUPPORTED, kYesNo) != IDYES) return 0;
+      if (AskOn(recorder, IDS_SIMULATE_NOT_SUPPORTED, kYesNo) != IDYES) return 0;
       WriteFlag() = 1;
     }
   }
@@ -151,7 +233,8 @@ int DvdStepsOfStarBurn(void* device) {
     if (type == kTypeDvdMinusR || type == kTypeDvdPlusR) {
       if (Ask(IDS_DVD_R_NOT_EMPTY, kRetryStop) != IDRETRY) return 0;
     } else if (IsRewritableDvdType(type)) {
-      return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNoErase) == IDYES ? 1 : 0;
+      if (AskOn(recorder, IDS_DVD_RW_NOT_EMPTY, kYesNoErase) != IDYES) return 0;
+      return OverwriteAgreed(StarBurnDeviceDrive(device), type == kTypeDvdMinusRwSequential);
     } else if (Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain) != IDRETRY) {
       // The disc was changed for one that is no DVD: the wrong disc, not a reason to ask forever.
       return 0;
@@ -159,12 +242,22 @@ int DvdStepsOfStarBurn(void* device) {
   }
 }
 
+// Until the engine's working recorder is ready, or the user gives up (false).
+bool EngineReady(CBurnEngine& engine) {
+  while (!engine.IsUnitReady()) {
+    const Readiness waited = WaitWhileBecomingReady(engine.GetCurrentDevice());
+    if (waited == Readiness::kCancelled) return false;
+    // The engine's own question tells the sense of the failure it asks about.
+    if (waited == Readiness::kReady && engine.IsUnitReady()) return true;
+    if (AskRecorderFailure(engine, IDS_RECORDER_NOT_READY) != IDRETRY) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CheckDiscForDVD(CBurnEngine* pEngine) {
-  if (pEngine == nullptr) return 0;
-  while (!pEngine->IsUnitReady())
-    if (AskRecorderFailure(*pEngine, IDS_RECORDER_NOT_READY) != IDRETRY) return 0;
+  if (pEngine == nullptr || !EngineReady(*pEngine)) return 0;
   for (;;) {
     int profile = 0;
     int answer;
@@ -199,6 +292,9 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
   StarBurnFailure failure{};
   // A drive another program holds, or one no longer there, is not an empty tray.
   for (int rc; (rc = StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure)) != 0;) {
+    const Readiness waited = WaitWhileBecomingReady(StarBurnDeviceDrive(device.get()));
+    if (waited == Readiness::kCancelled) return 0;
+    if (waited == Readiness::kReady) continue;
     const int answer =
         rc == STARBURN_EXCEPTION_GONE
             ? AskGone(RecorderName(pList), kRetryStop)
@@ -217,7 +313,7 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
     if (IsCdType(type))
       answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryStop);
     else if (IsDvdType(type))
-      return DvdStepsOfStarBurn(device.get());
+      return DvdStepsOfStarBurn(device.get(), RecorderName(pList).GetString());
     else
       answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain);
     if (answer != IDRETRY) return 0;
@@ -225,9 +321,7 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
 }
 
 int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
-  if (pEngine == nullptr) return 0;
-  while (!pEngine->IsUnitReady())
-    if (AskRecorderFailure(*pEngine, IDS_RECORDER_NOT_READY) != IDRETRY) return 0;
+  if (pEngine == nullptr || !EngineReady(*pEngine)) return 0;
   for (int profile = 0; pEngine->GetProfile(profile) && profile != PROFILE_CD_R && profile != PROFILE_CD_RW;)
     if (Ask(IDS_CD_DISC_REQUIRED, kRetryExclamation) != IDRETRY) return 0;
   for (;;) {
@@ -238,10 +332,10 @@ int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
     } else if ((info[2] & 0x03) == 0) {
       return 1;
     } else if (info[2] & 0x10) {
-      if (Ask(IDS_CD_RW_NOT_EMPTY, kYesNoErase) != IDYES) return 0;
+      if (AskOn(pEngine->GetRecorderName(), IDS_CD_RW_NOT_EMPTY, kYesNoErase) != IDYES) return 0;
       // Only a disc the dialog really erased may be burned: a failed, cancelled or unfinished
-      // erase leaves the old session on it.
-      return OpenEraseDialog(pParent) == IDOK ? 1 : 0;
+      // erase leaves the old session on it. The recorder erased is the one asked about.
+      return OpenEraseDialog(pParent, pEngine->GetCurrentDevice()) == IDOK ? 1 : 0;
     } else {
       pEngine->LoadUnload(0);
       answer = Ask(IDS_CD_R_NOT_EMPTY, kRetryStop);
@@ -268,4 +362,9 @@ DWORD StarBurnFreeSectors(CDiscDriveList* pList) {
   // A blank disc takes its whole capacity; a rewritable one is overwritten whole.
   if (block[1] == 0 || IsRewritableDvdType(StarBurn3031_DiscType(device.get()))) return capacity;
   return capacity > used ? capacity - used : 0;
+}
+
+void SetRecorderReadyWait(DWORD limitMs, DWORD pollMs) {
+  g_readyWaitMs = limitMs;
+  g_readyPollMs = pollMs;
 }

@@ -40,11 +40,16 @@ enum DiscProfile : int {
 // there (unplugged, switched off): on every road, in the checks and during a job.
 CString RecorderGoneText(const CString& name);
 
+// A recorder that says it is becoming ready (a disc just put in) is waited for, with the time
+// shown and Cancel offered, before the user is asked to insert a disc. The questions that write
+// or erase the disc (129, 131, 57415) name the recorder they act on.
+//
 // DVD output through the maker's engine: a ready unit, a DVD profile, a blank disc (a rewritable
-// one may be overwritten after question 131).
+// one may be overwritten after question 131; a sequential DVD-RW is erased first, through the
+// erase dialog, and is burned only after a good erase).
 int CheckDiscForDVD(CBurnEngine* pEngine);
-// DVD output through StarBurn on the list's selected drive; the device is released on every way
-// out.
+// DVD output through StarBurn on the list's selected drive, with the same steps; the device is
+// released on every way out.
 int CheckDiscForDVDStarBurn(CDiscDriveList* pList);
 // Video-CD and Super-Video-CD output through the maker's engine: a ready unit, a CD, and a blank
 // disc, or a CD-RW the user agrees to erase; the check goes on only after the erase dialog (made
@@ -54,3 +59,7 @@ int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent);
 // The sectors the medium in the list's selected drive can take (a blank disc's capacity, a
 // rewritable DVD's whole), 0 when the drive does not tell. The device is released again.
 DWORD StarBurnFreeSectors(CDiscDriveList* pList);
+
+// How long a recorder becoming ready is waited for, and how often it is asked meanwhile (60 s,
+// 250 ms; tests shorten them).
+void SetRecorderReadyWait(DWORD limitMs, DWORD pollMs);

@@ -1,5 +1,7 @@
 #include "disc/pages/EraseDiscDlg.h"
 
+#include <string>
+
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "modules/burn/BurnEngine.h"
@@ -23,10 +25,8 @@ constexpr UINT IDS_NO_MEDIUM = 5246;
 namespace {
 
 EraseDiscParams g_eraseParams;
-
-bool IsNoMedium(const BYTE code[5]) {
-  return code[0] == 4 && code[1] == 2 && code[2] == 2 && code[3] == 0x3A;
-}
+// Why the last blank failed: written by the worker before its WM_ERASE_DONE is sent.
+std::string g_eraseError;
 
 }  // namespace
 
@@ -37,7 +37,13 @@ ON_MESSAGE(WM_ERASE_DONE, OnEraseDone)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 END_MESSAGE_MAP()
 
-CEraseDiscDlg::CEraseDiscDlg(CWnd* pParent) : CDialog(IDD_ERASE_DISC, pParent) {}
+CEraseDiscDlg::CEraseDiscDlg(CWnd* pParent, pictavo::burn::Drive* pDrive)
+    : CDialog(IDD_ERASE_DISC, pParent), m_pDrive(pDrive) {}
+
+pictavo::burn::Drive* CEraseDiscDlg::Target() const {
+  if (m_pDrive != nullptr) return m_pDrive;
+  return g_pActiveBurnEngine != nullptr ? g_pActiveBurnEngine->GetCurrentDevice() : nullptr;
+}
 
 void CEraseDiscDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -76,12 +82,11 @@ void CEraseDiscDlg::EnableControls(BOOL bEnable) {
 }
 
 void CEraseDiscDlg::OnOK() {
-  CBurnEngine* engine = g_pActiveBurnEngine;
-  if (engine == nullptr || m_bErasing) return;
-  if (!engine->IsUnitReady()) {
-    BYTE code[5] = {};
-    engine->GetErrorCode(code);
-    if (IsNoMedium(code))
+  pictavo::burn::Drive* drive = Target();
+  if (drive == nullptr || m_bErasing) return;
+  if (!drive->TestUnitReady()) {
+    const pictavo::burn::SenseData sense = drive->LastSense();
+    if (sense.key == 2 && sense.asc == 0x3A)
       AfxMessageBox(LoadLangString(IDS_NO_MEDIUM, "No Medium present!"), MB_OK);
     else
       AfxMessageBox(LoadLangString(IDS_NO_CDRW_DISC), MB_OK, IDS_NO_CDRW_DISC);
@@ -91,7 +96,7 @@ void CEraseDiscDlg::OnOK() {
   EnableControls(FALSE);
   m_bErasing = true;
   g_eraseParams = {m_hWnd, m_nMethod, m_nPollMs,
-                   m_nTimeLimitMs != 0 ? m_nTimeLimitMs : disc_rules::EraseTimeLimitMs(m_nMethod)};
+                   m_nTimeLimitMs != 0 ? m_nTimeLimitMs : disc_rules::EraseTimeLimitMs(m_nMethod), drive};
   if (AfxBeginThread(EraseDiscThread, &g_eraseParams) == nullptr) {
     m_bErasing = false;
     EnableControls(TRUE);
@@ -122,8 +127,7 @@ LRESULT CEraseDiscDlg::OnEraseDone(WPARAM wParam, LPARAM) {
     text.Format(LoadLangFormat(IDS_ERASE_NOT_READY), static_cast<int>(g_eraseParams.nTimeLimitMs / 60000));
     AfxMessageBox(text, MB_OK | MB_ICONSTOP, IDS_ERASE_NOT_READY);
   } else {
-    const std::string reason = g_pActiveBurnEngine != nullptr ? g_pActiveBurnEngine->GetLastErrorText() : "";
-    text.Format(LoadLangFormat(IDS_ERASE_FAILED), reason.c_str());
+    text.Format(LoadLangFormat(IDS_ERASE_FAILED), g_eraseError.c_str());
     AfxMessageBox(text, MB_OK | MB_ICONSTOP, IDS_ERASE_FAILED);
   }
   EnableControls(TRUE);
@@ -144,22 +148,26 @@ LRESULT CEraseDiscDlg::OnLanguageChanged(WPARAM, LPARAM) {
 
 UINT EraseDiscThread(LPVOID pParam) {
   const EraseDiscParams params = *static_cast<const EraseDiscParams*>(pParam);
-  CBurnEngine* engine = g_pActiveBurnEngine;
-  if (engine == nullptr) return static_cast<UINT>(-1);
+  pictavo::burn::Drive* drive = params.pDrive;
+  if (drive == nullptr) return static_cast<UINT>(-1);
   const DWORD start = GetTickCount();
   EraseOutcome outcome = ERASE_DONE;
-  if (!engine->BlankCDRWDisc(params.nMethod != 0 ? 1 : 0)) {
+  const bool full = params.nMethod != 0;
+  std::string error;
+  if (!drive->StartBlank(full, error)) {
+    WriteErrorLog("Blanking failed to start: %s", error.c_str());
     outcome = ERASE_FAILED;
   } else {
+    WriteLog("Blanking the disc (%s) in %s", full ? "full" : "quick", drive->Name().c_str());
     for (;;) {
       const DWORD elapsed = GetTickCount() - start;
       ::SendMessage(params.hWnd, WM_ERASE_STATUS, elapsed, 0);
-      const int blank = engine->GetBlankResult();
-      if (blank < 0) {
+      const pictavo::burn::BlankState blank = drive->PollBlank(&error);
+      if (blank == pictavo::burn::BlankState::Failed) {
         outcome = ERASE_FAILED;
         break;
       }
-      if (blank == 0 && engine->IsUnitReady()) break;
+      if (blank != pictavo::burn::BlankState::Running && drive->TestUnitReady()) break;
       if (elapsed >= params.nTimeLimitMs) {
         outcome = ERASE_TIMED_OUT;
         break;
@@ -167,15 +175,16 @@ UINT EraseDiscThread(LPVOID pParam) {
       Sleep(params.nPollMs);
     }
   }
+  g_eraseError = outcome == ERASE_FAILED ? error : std::string();
   if (outcome == ERASE_FAILED)
-    WriteErrorLog("Erasing the disc failed: %s", pictavo::log::OneLine(engine->GetLastErrorText()).c_str());
+    WriteErrorLog("Erasing the disc failed: %s", pictavo::log::OneLine(error).c_str());
   if (outcome == ERASE_TIMED_OUT)
     WriteErrorLog("The recorder was not ready after %u ms of erasing.", GetTickCount() - start);
   ::SendMessage(params.hWnd, WM_ERASE_DONE, outcome, 0);
   return 0;
 }
 
-INT_PTR OpenEraseDialog(CWnd* pParent) {
-  CEraseDiscDlg dialog(pParent);
+INT_PTR OpenEraseDialog(CWnd* pParent, pictavo::burn::Drive* pDrive) {
+  CEraseDiscDlg dialog(pParent, pDrive);
   return dialog.DoModal();
 }

@@ -1,5 +1,6 @@
-// "Erase CD-RW": the user picks quick or full erase; a worker blanks the disc with the active
-// maker's engine while the dialog shows the elapsed time, and the dialog ends with IDOK once the
+// "Erase CD-RW": the user picks quick or full erase; a worker blanks the disc in the recorder the
+// dialog was given (the active maker's engine's working recorder when none) while the dialog shows
+// the elapsed time, and the dialog ends with IDOK once the
 // blank has ended well and the drive is ready again. A blank that fails, or that keeps the drive
 // busy past the method's time, is reported and leaves the dialog open with its buttons back, so
 // the user can try again or cancel (IDCANCEL). UI thread, except EraseDiscThread.
@@ -9,6 +10,10 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/StdControls.h"
+
+namespace pictavo::burn {
+class Drive;
+}
 
 #define IDD_ERASE_DISC 218
 #define IDC_ERASE_GROUP 1516
@@ -40,11 +45,13 @@ struct EraseDiscParams {
   int nMethod;  // 0 quick, 1 full
   DWORD nPollMs;
   DWORD nTimeLimitMs;
+  pictavo::burn::Drive* pDrive;  // the recorder erased
 };
 
 class CEraseDiscDlg : public CDialog {
  public:
-  explicit CEraseDiscDlg(CWnd* pParent = nullptr);
+  // `pDrive` is the recorder to erase; null: the active engine's working recorder.
+  explicit CEraseDiscDlg(CWnd* pParent = nullptr, pictavo::burn::Drive* pDrive = nullptr);
 
   CComboBox m_comboMethod;  // 1243
   int m_nMethod = -1;       // 0 quick, 1 full
@@ -69,12 +76,15 @@ class CEraseDiscDlg : public CDialog {
  private:
   void FillMethods();
   void EnableControls(BOOL bEnable);
+  pictavo::burn::Drive* Target() const;
+  pictavo::burn::Drive* m_pDrive;
   bool m_bErasing = false;
 };
 
 // The worker: starts the blank, sends WM_ERASE_STATUS until the drive is ready again (or the
-// blank failed, or time is up), then WM_ERASE_DONE with the outcome. -1 without an engine.
+// blank failed, or time is up), then WM_ERASE_DONE with the outcome. -1 without a recorder.
 UINT EraseDiscThread(LPVOID pParam);
 
-// Runs the erase dialog modally over pParent: IDOK after a good erase.
-INT_PTR OpenEraseDialog(CWnd* pParent);
+// Runs the erase dialog modally over pParent for `pDrive` (null: the active engine's working
+// recorder): IDOK after a good erase.
+INT_PTR OpenEraseDialog(CWnd* pParent, pictavo::burn::Drive* pDrive = nullptr);

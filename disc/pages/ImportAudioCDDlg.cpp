@@ -130,6 +130,8 @@ BOOL CImportAudioCDDlg::OnInitDialog() {
 
   // Without the burn page's engine the dialog runs one of its own while it is open.
   m_pEngine = g_pActiveBurnEngine;
+  if (m_pEngine != nullptr && m_pEngine->GetCurrentDevice() != nullptr)
+    m_pageRecorder = m_pEngine->GetCurrentDevice()->Identity().devicePath;
   if (m_pEngine == nullptr) {
     m_ownEngine = std::make_unique<CBurnEngine>();
     if (m_ownEngine->Initialize(0)) m_pEngine = m_ownEngine.get();
@@ -494,6 +496,8 @@ void CImportAudioCDDlg::OnDestroy() {
   }
   CDialog::OnDestroy();
   if (m_pEngine != nullptr) m_pEngine->CloseCDRomHandle();
+  if (!m_pageRecorder.empty() && m_pEngine == g_pActiveBurnEngine)
+    m_pEngine->SetWorkCDBurner(m_pEngine->FindCDBurner(m_pageRecorder));
 }
 
 void CImportAudioCDDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/HintBitmapStatic.h"
@@ -141,6 +142,9 @@ class CImportAudioCDDlg : public CDialog {
   _CDROM_TOC m_toc2{};
   CBurnEngine* m_pEngine = nullptr;
   std::unique_ptr<CBurnEngine> m_ownEngine;
+  // The burn page's recorder when the dialog reads through the page's engine: a recorder picked
+  // here is the import's, and the page's choice is given back when the dialog closes.
+  std::string m_pageRecorder;
   HANDLE m_hCancel = nullptr, m_hReaderDone = nullptr, m_hWriterDone = nullptr;
   HANDLE m_hWorker = nullptr;
   std::unique_ptr<AudioCdWork> m_work;

@@ -216,6 +216,13 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   // The engine in use has a recorder to burn with; when it has none the user is told so and what
   // can be made instead, and false is returned.
   bool RecorderFound();
+  // The recorder the user chose (or the first listed, before any choice) is kept as its device,
+  // so that it holds when an engine lists the recorders anew (a Video CD switches the engine, a
+  // burn makes it afresh), whatever their order then.
+  void RememberChosenRecorder(const std::string& device, const std::string& name);
+  // After a burn made the maker's engine anew: true when it works on `chosen` (the device chosen
+  // before); otherwise the user is told that recorder is gone and nothing is burned on another.
+  bool ChosenRecorderThere(const std::string& chosen, const std::string& name);
   // The image path's box takes the focus, when the page is still there.
   void FocusImagePath();
   // The option pages write their values into the options.
@@ -235,6 +242,8 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   CBurnEngine* m_pBurnEngine = nullptr;
   void* m_pNeroDrives = nullptr;  // the Nero device list, null when none
   int m_nBurnerIndex = 0;
+  std::string m_chosenDevice;  // the chosen recorder's device; empty before the first list
+  std::string m_chosenName;    // and its name as the list showed it
   CCoolButtonBar* m_pBurnBar = nullptr;
   CCoolButtonBar* m_pCreateBar = nullptr;
   CCoolButtonBar* m_pImageBar = nullptr;

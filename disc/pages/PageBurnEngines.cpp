@@ -1,6 +1,7 @@
 // The burn page's burning engines: which one runs, how it lists its burners in the page's
 // recorder combos and on the status bar, the question asked when there is no writer, an engine
 // change on the recorder page, and the tray buttons.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "disc/engines/StarBurnDvd.h"
 #include "disc/pages/BurnOptRecorder.h"
 #include "disc/pages/BurnPageRules.h"
+#include "disc/pages/DiscChecks.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/data/DVDProject.h"
@@ -156,11 +158,13 @@ int CPageBurn::InitTalvaneEngine(int nDriverMode, int nWritingMode) {
       if (m_recorderCombo.GetSafeHwnd() != nullptr) m_recorderCombo.AddString(name);
       WriteLog("<%d> %s", i + 1, name);
     }
-    if (m_nBurnerIndex >= count || m_nBurnerIndex <= 0) m_nBurnerIndex = 0;
+    // The recorder chosen before, wherever this list holds it; the first before any choice.
+    m_nBurnerIndex = std::max(0, m_pBurnEngine->FindCDBurner(m_chosenDevice));
     m_pBurnEngine->SetNotifyWnd(m_hWnd);
     m_pBurnEngine->SetWorkCDBurner(m_nBurnerIndex);
     if (m_recorderCombo.GetSafeHwnd() != nullptr) m_recorderCombo.SetCurSel(m_nBurnerIndex);
     m_pBurnEngine->GetCDBurnerName(m_nBurnerIndex, name);
+    RememberChosenRecorder(m_pBurnEngine->GetCDBurnerDevice(m_nBurnerIndex), name);
     PostStatusText(name);
     g_pActiveBurnEngine = m_pBurnEngine;
     return 1;
@@ -196,8 +200,10 @@ BOOL CPageBurn::InitStarBurnEngine(int nDriverMode) {
   m_recorderCombo.ResetContent();
   for (int i = 0; i < m_pDriveList->GetCount(); ++i)
     m_recorderCombo.AddString(DriveName(m_pDriveList->GetDrive(i)).c_str());
-  m_recorderCombo.SetCurSel(0);
-  m_pDriveList->SetSelected(0);
+  // The recorder chosen before, wherever this list holds it; the first before any choice.
+  const int chosen = std::max(0, m_pDriveList->FindDevice(m_chosenDevice));
+  m_recorderCombo.SetCurSel(chosen);
+  m_pDriveList->SetSelected(chosen);
   SelectStarBurnDrive();
   return TRUE;
 }
@@ -207,7 +213,28 @@ void CPageBurn::SelectStarBurnDrive() {
   const int selected = m_recorderCombo.GetCurSel();
   if (selected < 0) return;
   m_pDriveList->SetSelected(selected);
-  if (const _tagDriveRecord* record = m_pDriveList->GetSelectedDrive()) PostStatusText(DriveName(record));
+  if (const _tagDriveRecord* record = m_pDriveList->GetSelectedDrive()) {
+    RememberChosenRecorder(m_pDriveList->DevicePath(record), DriveName(record));
+    PostStatusText(DriveName(record));
+  }
+}
+
+void CPageBurn::RememberChosenRecorder(const std::string& device, const std::string& name) {
+  if (device.empty() || device == m_chosenDevice) return;
+  m_chosenDevice = device;
+  m_chosenName = name;
+  WriteLog("The recorder chosen: %s (%s)", name.c_str(), device.c_str());
+}
+
+bool CPageBurn::ChosenRecorderThere(const std::string& chosen, const std::string& name) {
+  if (chosen.empty() || m_pBurnEngine == nullptr ||
+      m_pBurnEngine->GetCDBurnerDevice(m_nBurnerIndex) == chosen)
+    return true;
+  // Never another recorder in its place: it may hold a disc the user did not mean to write.
+  WriteLog("The chosen recorder %s (%s) is no longer listed; nothing was burned.", name.c_str(),
+           chosen.c_str());
+  AfxMessageBox(RecorderGoneText(CString(name.c_str())), MB_OK | MB_ICONSTOP, IDS_RECORDER_GONE);
+  return false;
 }
 
 void CPageBurn::FillNeroDeviceList() {
@@ -255,8 +282,10 @@ void CPageBurn::OnSelchangeRecorder() {
   m_pBurnEngine->SetWorkCDBurner(selected);
   char name[260] = {};
   m_pBurnEngine->GetCDBurnerName(selected, name);
+  RememberChosenRecorder(m_pBurnEngine->GetCDBurnerDevice(selected), name);
   PostStatusText(name);
-  UpdateData(FALSE);
+  // Nothing of the page's values changed: writing them back would put the image path as it was
+  // last read over what the user typed since.
 }
 
 void CPageBurn::OnSelchangeNeroRecorder() {
@@ -322,6 +351,8 @@ LRESULT CPageBurn::OnBurnEngineChanged(WPARAM, LPARAM) {
   m_recorderCombo.ShowWindow(internal ? SW_SHOW : SW_HIDE);
   m_neroRecorderCombo.ShowWindow(internal ? SW_HIDE : SW_SHOW);
   ShowInternalControls(internal);
+  // What the user typed (the image path) is read first: only the image check is cleared.
+  UpdateData(TRUE);
   m_bImageCheck = 0;
   UpdateData(FALSE);
   m_pRecorderPage->ReloadEngineChoice();

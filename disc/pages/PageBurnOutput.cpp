@@ -702,7 +702,9 @@ void CPageBurn::OnButtonBurnWrite() {
         }
       }
     } else if (Recorder().nTalvaneBurningEngine != 0) {
+      const std::string chosen = m_chosenDevice, chosenName = m_chosenName;
       InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
+      if (!ChosenRecorderThere(chosen, chosenName)) return;
       if (!CheckDiscForDVD(m_pBurnEngine)) {
         WriteLog("Internal talvane burning engin check DVD recorder error.");
         return;
@@ -805,6 +807,8 @@ void CPageBurn::BurnVideoCDInternal() {
     return;
   }
   SaveOptionPages();
+  // The recorder chosen in the list, whichever engine listed it: the engine is made anew below.
+  const std::string chosen = m_chosenDevice, chosenName = m_chosenName;
   if (Recorder().nTalvaneBurningEngine != 1) {
     Recorder().nTalvaneBurningEngine = 1;
     Recorder().Save();
@@ -837,6 +841,7 @@ void CPageBurn::BurnVideoCDInternal() {
   bool medium = false;
   if (options->bOutputBurnDVD) {
     InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
+    if (!ChosenRecorderThere(chosen, chosenName)) return;
     // The engine was made anew: the page's speed and simulation reach the recorder through it.
     if (m_pBurnEngine != nullptr) {
       m_pBurnEngine->SetCDWriteSpeed(options->nSpeedIndex);

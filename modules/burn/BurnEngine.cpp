@@ -93,6 +93,19 @@ BOOL CBurnEngine::GetWorkingBurnerName(char* buffer) const {
   return GetCDBurnerName(m_working, buffer);
 }
 
+std::string CBurnEngine::GetCDBurnerDevice(int index) const {
+  if (index < 0 || index >= GetCDBurnerCount()) return {};
+  const auto* drive = dynamic_cast<const pictavo::burn::Drive*>(m_recorders[index].get());
+  return drive ? drive->Identity().devicePath : std::string();
+}
+
+int CBurnEngine::FindCDBurner(const std::string& device) const {
+  if (device.empty()) return -1;
+  for (int i = 0; i < GetCDBurnerCount(); ++i)
+    if (GetCDBurnerDevice(i) == device) return i;
+  return -1;
+}
+
 void CBurnEngine::SetCDWritingMode(int mode) {
   m_writingMode = mode;
   if (Recorder* r = WorkingRecorder()) r->SetWritingMode(mode);

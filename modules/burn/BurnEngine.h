@@ -101,6 +101,12 @@ class CBurnEngine : public CBurnLib {
   BOOL GetCDBurnerName(int index, char* buffer) const;
   BOOL SetWorkCDBurner(int index);
   BOOL GetWorkingBurnerName(char* buffer) const;
+  // The device a recorder of the list is ("/dev/sr1", a virtual recorder's folder): what a choice
+  // of recorder is kept as, since another list may hold the recorders in another order. Empty for
+  // a recorder that is no drive.
+  std::string GetCDBurnerDevice(int index) const;
+  // The index of the recorder at `device`, -1 when the list has none there.
+  int FindCDBurner(const std::string& device) const;
   void SetNotifyWnd(HWND window) { m_notifyWindow = window; }
   // The recorder page's VCD/SVCD burning mode (0 auto, 1 generic MMC, 2 generic raw), handed to
   // the recorder.

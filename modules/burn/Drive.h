@@ -156,12 +156,13 @@ class Drive : public Recorder {
 struct DriveSearch {
   std::string sysfsRoot = "/sys";
   std::string devRoot = "/dev";
-  std::string virtualFolder;  // empty: read PICTAVO_VIRTUAL_RECORDER
+  std::string virtualFolder;  // empty: read PICTAVO_VIRTUAL_RECORDER; several folders separated by ':'
   bool useEnvironment = true;
 };
 
 // Every /dev/sr* (identity from sysfs: block/srN/device/{vendor,model,rev}) in name order, then the
-// virtual recorder when its folder is set.
+// virtual recorders whose folders are set, in their order ("Virtual recorder", "Virtual recorder 2"
+// ...).
 std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search = {});
 
 // Whether another program (a recorder program, another copy of ours) has the device open

@@ -83,11 +83,18 @@ std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search) {
   std::sort(names.begin(), names.end());
   for (const auto& [number, name] : names)
     drives.push_back(std::make_unique<LinuxDrive>(ReadSysfsIdentity(search.sysfsRoot, search.devRoot, name)));
-  std::string folder = search.virtualFolder;
-  if (folder.empty() && search.useEnvironment)
-    if (const char* named = std::getenv("PICTAVO_VIRTUAL_RECORDER")) folder = named;
-  if (!folder.empty() && std::filesystem::is_directory(folder, ec))
-    drives.push_back(std::make_unique<VirtualDrive>(folder));
+  std::string folders = search.virtualFolder;
+  if (folders.empty() && search.useEnvironment)
+    if (const char* named = std::getenv("PICTAVO_VIRTUAL_RECORDER")) folders = named;
+  // Several virtual recorders are named one after the other, separated by ':'.
+  int number = 0;
+  for (size_t from = 0; from <= folders.size();) {
+    const size_t end = std::min(folders.find(':', from), folders.size());
+    const std::string folder = folders.substr(from, end - from);
+    from = end + 1;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+      drives.push_back(std::make_unique<VirtualDrive>(folder, ++number));
+  }
   return drives;
 }
 

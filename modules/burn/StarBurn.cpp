@@ -1112,6 +1112,10 @@ void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch& search) {
   lib.search = search;
 }
 
+pictavo::burn::Drive* StarBurnDeviceDrive(void* device) {
+  return device ? AsDevice(device)->drive : nullptr;
+}
+
 std::string pictavo::burn::EscapeGraftPoint(const std::string& text) {
   return pictavo::encoders::EscapeGraftPoint(text);
 }

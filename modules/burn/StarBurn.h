@@ -212,6 +212,13 @@ struct DriveSearch;
 void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch& search);
 
 namespace pictavo::burn {
+class Drive;
+}
+// Ours: the device layer's drive an open device handle works on (null for none), for what the
+// library has no ordinal for: erasing a rewritable disc the user agreed to overwrite.
+pictavo::burn::Drive* StarBurnDeviceDrive(void* device);
+
+namespace pictavo::burn {
 // A graft point's side for genisoimage: '=' and '\' escaped with '\'.
 std::string EscapeGraftPoint(const std::string& text);
 }  // namespace pictavo::burn

@@ -198,7 +198,8 @@ bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium) 
   return WriteState(folder, state);
 }
 
-VirtualDrive::VirtualDrive(std::string folder) : m_folder(std::move(folder)), m_programs(m_folder) {}
+VirtualDrive::VirtualDrive(std::string folder, int number)
+    : m_folder(std::move(folder)), m_number(number), m_programs(m_folder) {}
 
 VirtualDrive::VirtualDrive(std::string folder, const VirtualMedium& medium)
     : m_folder(std::move(folder)), m_programs(m_folder) {
@@ -253,8 +254,12 @@ void VirtualDrive::LogValues(CFormatText format, ...) {
 }
 #pragma GCC diagnostic pop
 
+std::string VirtualDrive::Name() const {
+  return m_number > 1 ? "Virtual recorder " + std::to_string(m_number) : "Virtual recorder";
+}
+
 DriveIdentity VirtualDrive::Identity() const {
-  return {m_folder, "PICTAVO", "Virtual recorder", "1.0"};
+  return {m_folder, "PICTAVO", Name(), "1.0"};
 }
 
 SenseData VirtualDrive::LastSense() const {

@@ -52,7 +52,8 @@ bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium);
 class VirtualDrive : public Drive {
  public:
   // Reads the medium from the folder's file; the folder must exist.
-  explicit VirtualDrive(std::string folder);
+  // `number` tells several virtual recorders apart: the second and later are named with it.
+  explicit VirtualDrive(std::string folder, int number = 1);
   VirtualDrive(std::string folder, const VirtualMedium& medium);
   ~VirtualDrive() override;
 
@@ -63,7 +64,7 @@ class VirtualDrive : public Drive {
   void SetMedium(const VirtualMedium& medium);  // also writes medium.txt
 
   // Recorder (session-at-once Video-CD writing, scrambled raw sectors)
-  std::string Name() const override { return "Virtual recorder"; }
+  std::string Name() const override;
   bool TakesRawSectors() const override;
   void SetWritingMode(int mode) override;
   void SetCueSheet(std::span<const uint8_t> cueSheet) override;
@@ -139,6 +140,7 @@ class VirtualDrive : public Drive {
   bool HoldWrite(std::string& error);
 
   std::string m_folder;
+  int m_number = 1;
   mutable std::mutex m_lock;
   VirtualMedium m_medium;
   SenseData m_sense;

@@ -6,7 +6,9 @@
 // disc, fail a write at a sector it names, or hold its cache flush (the lead-out) or a write until
 // Release. The drive is opened
 // exclusively as a kernel's is (cdrdao opens it O_EXCL): HoldDrive is another program holding it,
-// and IntoProgram lets the program under test see that hold when it asks the drive.
+// and IntoProgram lets the program under test see that hold when it asks the drive. Given several
+// devices, each is a recorder of its own with its own log (the settings are every one's): the
+// queries that take a recorder's number tell them apart, 0 the first.
 #pragma once
 
 #include <dirent.h>
@@ -43,13 +45,16 @@ class SeamedCdrdao {
 
   // The wrapper and the drive's log go into `folder`.
   SeamedCdrdao(const std::string& folder, std::string device, const Settings& settings)
+      : SeamedCdrdao(folder, std::vector<std::string>{std::move(device)}, settings) {}
+  SeamedCdrdao(const std::string& folder, std::vector<std::string> devices, const Settings& settings)
       : m_folder(folder),
-        m_device(std::move(device)),
+        m_devices(std::move(devices)),
+        m_device(m_devices.front()),
         m_variable("PICTAVO_CDRDAO", (folder + "/cdrdao").c_str()) {
     std::ofstream script(folder + "/cdrdao");
-    script << "#!/bin/sh\nexport LD_PRELOAD='" DRIVE_SEAM "'\nexport DRIVESEAM_DEVICE='" << m_device
-           << "'\nexport DRIVESEAM_LOG='" << LogPath() << "'\nexport DRIVESEAM_EXCL='" << ExclusivePath()
-           << "'\n";
+    script << "#!/bin/sh\nexport LD_PRELOAD='" DRIVE_SEAM "'\nexport DRIVESEAM_DEVICE='" << Joined(m_devices)
+           << "'\nexport DRIVESEAM_LOG='" << Joined(Each(&SeamedCdrdao::LogPath))
+           << "'\nexport DRIVESEAM_EXCL='" << Joined(Each(&SeamedCdrdao::ExclusivePath)) << "'\n";
     if (settings.busy) script << "export DRIVESEAM_BUSY=1\n";
     if (settings.noMedium) script << "export DRIVESEAM_NO_MEDIUM=1\n";
     if (settings.loseAfter >= 0) script << "export DRIVESEAM_LOSE_AFTER=" << settings.loseAfter << "\n";
@@ -95,14 +100,20 @@ class SeamedCdrdao {
    private:
     ScopedEnv m_preload, m_device, m_exclusive, m_log;
   };
-  std::string LogPath() const { return m_folder + "/drive.log"; }
-  std::string ExclusivePath() const { return m_folder + "/drive.excl"; }
+  std::string LogPath(size_t drive = 0) const {
+    return m_folder +
+           (drive == 0 ? std::string("/drive.log") : "/drive-" + std::to_string(drive + 1) + ".log");
+  }
+  std::string ExclusivePath(size_t drive = 0) const {
+    return m_folder +
+           (drive == 0 ? std::string("/drive.excl") : "/drive-" + std::to_string(drive + 1) + ".excl");
+  }
   // Lets a held command finish.
   void Release() const { std::ofstream(m_folder + "/go") << "go\n"; }
 
-  std::vector<std::string> Lines() const {
+  std::vector<std::string> Lines(size_t drive = 0) const {
     std::vector<std::string> lines;
-    std::ifstream in(LogPath());
+    std::ifstream in(LogPath(drive));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
@@ -123,15 +134,15 @@ class SeamedCdrdao {
     return true;
   }
   // WRITE commands the disc took ("write"), or that went by with the laser off ("test-write").
-  int Writes(const char* kind = "write") const {
+  int Writes(const char* kind = "write", size_t drive = 0) const {
     int n = 0;
-    for (const std::string& line : Lines()) n += line.rfind(std::string(kind) + " ", 0) == 0;
+    for (const std::string& line : Lines(drive)) n += line.rfind(std::string(kind) + " ", 0) == 0;
     return n;
   }
   // Sectors the disc took from its first track on (not track 1's pregap, which cdrdao writes).
-  uint64_t SectorsWritten() const {
+  uint64_t SectorsWritten(size_t drive = 0) const {
     uint64_t sectors = 0;
-    for (const std::string& line : Lines()) {
+    for (const std::string& line : Lines(drive)) {
       std::istringstream in(line);
       std::string word;
       long lba = 0;
@@ -181,7 +192,19 @@ class SeamedCdrdao {
   }
 
  private:
+  static std::string Joined(const std::vector<std::string>& parts) {
+    std::string all;
+    for (const std::string& part : parts) all += (all.empty() ? "" : ":") + part;
+    return all;
+  }
+  std::vector<std::string> Each(std::string (SeamedCdrdao::*path)(size_t) const) const {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < m_devices.size(); ++i) paths.push_back((this->*path)(i));
+    return paths;
+  }
+
   std::string m_folder;
+  std::vector<std::string> m_devices;
   std::string m_device;
   ScopedEnv m_variable;
 };

@@ -126,7 +126,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
       "ISO file name error.",
       "###Burn VCD or SVCD using internal burning engin.",
       "***************** Talvane Burning Engine is used **************",
-      "Blanking the disc (full)",
+      "Blanking the disc (full) in Virtual recorder",
       // The erase was good, so the check went on and the Video-CD dialog was opened.
       "Video CD job: cue \"\", bin \"\", 1 albums, 0 per menu page, Nero 0",
       "Demo: recorder combo \"Virtual recorder\"",

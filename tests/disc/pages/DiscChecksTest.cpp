@@ -50,16 +50,23 @@ VirtualMedium NotReadyOnce(VirtualMedium m) {
   return m;
 }
 
+VirtualMedium BecomingReady(VirtualMedium m, int looks) {
+  m.notReadyPolls = looks;
+  return m;
+}
+
 class DiscChecks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { App(); }
   void SetUp() override {
     UseLanguageFiles();
     GetProject()->NewProject();
+    SetRecorderReadyWait(60000, 20);
   }
   void TearDown() override {
     App().answer = nullptr;
     pictavo::shell::SetLanguageRoot("");
+    SetRecorderReadyWait(60000, 250);
   }
 
   // Runs `check` for every case on a fresh virtual recorder.
@@ -121,8 +128,9 @@ TEST_F(DiscChecks, DVDThroughTheMakersEngine) {
        {{130, kRetryStop}},
        1,
        1},
-      {"written DVD-RW, Yes overwrites",
-       Medium(MediumKind::DvdMinusRwSequential, false),
+      // A written sequential DVD-RW is erased first: EraseDiscDlgTest.
+      {"written restricted-overwrite DVD-RW, Yes overwrites",
+       Medium(MediumKind::DvdMinusRwOverwrite, false),
        1,
        {{IDYES}},
        {{131, kYesNoErase}},
@@ -158,7 +166,9 @@ TEST_F(DiscChecks, DVDThroughTheMakersEngine) {
        0,
        1},
       {"empty tray, Cancel", Medium(MediumKind::None), 1, {{IDCANCEL}}, {{115, kRetryStop}}, 0, 1},
-      {"not ready once, Retry", NotReadyOnce(blankDvdR), 1, {{IDRETRY}}, {{115, kRetryStop}}, 1, 1},
+      // A drive becoming ready (a disc just put in) is waited for: no question.
+      {"becoming ready once", NotReadyOnce(blankDvdR), 1, {}, {}, 1, 1},
+      {"becoming ready for 15 looks", BecomingReady(blankDvdR, 15), 1, {}, {}, 1, 1},
       // Media of profiles no DVD job writes: the DVD disc is asked for, not "disc profile".
       {"DVD-RAM", Medium(MediumKind::DvdRam), 1, {{IDCANCEL}}, {{117, kRetryPlain}}, 0, 1},
       {"BD-R", Medium(MediumKind::BdRSequential), 1, {{IDCANCEL}}, {{117, kRetryPlain}}, 0, 1},
@@ -202,6 +212,7 @@ TEST_F(DiscChecks, VideoCDThroughTheMakersEngineWithoutErasing) {
        1},
       {"written CD-RW, No", Medium(MediumKind::CdRw, false), 1, {{IDNO}}, {{57415, kYesNoErase}}, 0, 1},
       {"empty tray", Medium(MediumKind::None), 1, {{IDCANCEL}}, {{115, kRetryStop}}, 0, 1},
+      {"becoming ready for 15 looks", BecomingReady(Medium(MediumKind::CdR), 15), 1, {}, {}, 1, 1},
       // A DVD or Blu-ray of any profile asks for a CD, never "Error while reading disc status".
       {"DVD-RAM: 57423", Medium(MediumKind::DvdRam), 1, {{IDCANCEL}}, {{57423, kRetryExclamation}}, 0, 1},
       {"BD-R: 57423", Medium(MediumKind::BdRSequential), 1, {{IDCANCEL}}, {{57423, kRetryExclamation}}, 0, 1},
@@ -324,8 +335,8 @@ TEST_F(StarBurnChecks, DVDThroughStarBurnByPathAndByAddress) {
        0,
        1},
       {"written DVD+R", Medium(MediumKind::DvdPlusR, false), 1, {IDCANCEL}, {{130, kRetryStop}}, 0, 1},
-      {"written DVD-RW, Yes",
-       Medium(MediumKind::DvdMinusRwSequential, false),
+      {"written restricted-overwrite DVD-RW, Yes",
+       Medium(MediumKind::DvdMinusRwOverwrite, false),
        1,
        {IDYES},
        {{131, kYesNoErase}},
@@ -341,6 +352,7 @@ TEST_F(StarBurnChecks, DVDThroughStarBurnByPathAndByAddress) {
        1},
       {"pressed DVD", Medium(MediumKind::DvdRom, false), 1, {IDCANCEL}, {{117, kRetryPlain}}, 0, 1},
       {"empty tray", Medium(MediumKind::None), 1, {IDCANCEL}, {{115, kRetryStop}}, 0, 1},
+      {"becoming ready for 15 looks", BecomingReady(Medium(MediumKind::DvdMinusR), 15), 1, {}, {}, 1, 1},
       {"a disc the library does not know", Medium(MediumKind::CdRom, false), 1, {}, {{0, MB_OK}}, 0, 1},
   };
   for (int letterMode : {1, 0}) {
@@ -389,4 +401,42 @@ TEST_F(StarBurnChecks, ADiscThatIsNoLongerADVDIsTheWrongDisc) {
   EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_DVD_R_NOT_EMPTY));
   EXPECT_EQ(App().boxes[1].id, static_cast<UINT>(IDS_DVD_DISC_REQUIRED));
   EXPECT_EQ(App().boxes[1].type, kRetryPlain);
+}
+
+// A drive that stays "becoming ready" past the wait is asked about, as one without a disc; the
+// questions that write or erase name the recorder; the wait shows the recorder and the time.
+TEST_F(DiscChecks, ADriveStillBecomingReadyAfterTheWaitIsAskedAbout) {
+  SetRecorderReadyWait(300, 20);
+  VirtualEngine recorder(BecomingReady(Medium(MediumKind::CdRw, false), 100000));
+  App().boxes.clear();
+  App().answer = [](const Box&, int) { return IDCANCEL; };
+  EXPECT_EQ(CheckDiscForCD(&recorder.engine, nullptr), 0);
+  ASSERT_EQ(App().boxes.size(), 1u);
+  EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_RECORDER_NOT_READY));
+}
+
+TEST_F(DiscChecks, TheQuestionsThatWriteNameTheRecorder) {
+  struct Row {
+    const char* what;
+    VirtualMedium medium;
+    int writeFlag;
+    UINT id;
+    bool dvd;
+  };
+  const Row rows[] = {
+      {"written CD-RW", Medium(MediumKind::CdRw, false), 1, IDS_CD_RW_NOT_EMPTY, false},
+      {"written DVD+RW", Medium(MediumKind::DvdPlusRw, false), 1, IDS_DVD_RW_NOT_EMPTY, true},
+      {"simulating on a DVD+R", Medium(MediumKind::DvdPlusR), 0, IDS_SIMULATE_NOT_SUPPORTED, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    VirtualEngine recorder(row.medium);
+    GetProject()->GetOptionsData()->nSimulateWriting = row.writeFlag;
+    App().boxes.clear();
+    App().answer = [](const Box&, int) { return IDNO; };
+    EXPECT_EQ(row.dvd ? CheckDiscForDVD(&recorder.engine) : CheckDiscForCD(&recorder.engine, nullptr), 0);
+    ASSERT_EQ(App().boxes.size(), 1u);
+    EXPECT_EQ(App().boxes[0].id, row.id);
+    EXPECT_EQ(App().boxes[0].text.rfind("Recorder: Virtual recorder\n\n", 0), 0u) << App().boxes[0].text;
+  }
 }

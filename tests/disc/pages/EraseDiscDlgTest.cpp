@@ -5,12 +5,16 @@
 // erase-running.png.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/EraseDiscDlg.h"
+#include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 
@@ -202,5 +206,72 @@ TEST_F(EraseDiscDlgTest, TheVideoCDCheckGoesOnOnlyAfterAGoodErase) {
     ASSERT_GE(App().boxes.size(), 1u) << c.what;
     EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_CD_RW_NOT_EMPTY)) << c.what;
     EXPECT_EQ(recorder.Drive().Medium().blank, c.result == 1) << c.what;
+  }
+}
+
+// A written sequential DVD-RW takes no write until it is erased: after Yes to the overwrite
+// question (which names the recorder) the erase dialog erases that recorder's disc, and the check
+// goes on only after a good erase; No, or a cancelled erase, leaves it as it was. On either engine.
+TEST_F(EraseDiscDlgTest, TheDvdCheckErasesAWrittenSequentialDvdRwAfterYes) {
+  struct Case {
+    const char* what;
+    MediumKind kind;
+    int answer;  // to the overwrite question
+    bool erase;  // false: the erase dialog is cancelled
+    int result;
+    bool blank;  // the disc afterwards
+  };
+  const Case cases[] = {
+      {"sequential DVD-RW, Yes, erased", MediumKind::DvdMinusRwSequential, IDYES, true, 1, true},
+      {"sequential DVD-RW, Yes, erase cancelled", MediumKind::DvdMinusRwSequential, IDYES, false, 0, false},
+      {"sequential DVD-RW, No", MediumKind::DvdMinusRwSequential, IDNO, true, 0, false},
+      // Written over in place: no erase.
+      {"DVD+RW, Yes", MediumKind::DvdPlusRw, IDYES, true, 1, false},
+  };
+  for (const bool starBurn : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (starBurn ? " (integrated engine)" : " (maker's engine)"));
+      VirtualMedium medium = Medium(c.kind, false);
+      medium.usedSectors = 30000;
+      medium.eraseMilliseconds = 150;
+      VirtualEngine recorder(medium);
+      App().boxes.clear();
+      App().answer = [&](const Box& box, int) { return box.id == IDS_DVD_RW_NOT_EMPTY ? c.answer : IDOK; };
+      bool erasing = false;
+      const bool eraseAsked = c.kind == MediumKind::DvdMinusRwSequential && c.answer == IDYES;
+      std::optional<ModalSteps> player;
+      if (eraseAsked) {
+        std::vector<ModalSteps::Step> steps;
+        steps.push_back([&](HWND d) {
+          erasing = true;
+          ::PostMessage(d, WM_COMMAND, c.erase ? IDOK : IDCANCEL, 0);
+          return true;
+        });
+        player.emplace(kTitle, std::move(steps));
+      }
+      int result = 0;
+      if (starBurn) {
+        StarBurnUseDriveSearch(
+            {recorder.scratch.Path() + "/no-sysfs", "/dev", recorder.scratch.Path(), false});
+        ASSERT_TRUE(StartStarBurn());
+        CDiscDriveList list;
+        list.ScanDrives();
+        list.SetSelected(0);
+        result = CheckDiscForDVDStarBurn(&list);
+        StopStarBurn();
+        StarBurnUseDriveSearch({});
+      } else {
+        result = CheckDiscForDVD(&recorder.engine);
+      }
+      EXPECT_EQ(result, c.result);
+      ASSERT_GE(App().boxes.size(), 1u);
+      EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_DVD_RW_NOT_EMPTY));
+      const std::string named =
+          starBurn ? "Recorder: PICTAVO Virtual recorder\n\n" : "Recorder: Virtual recorder\n\n";
+      EXPECT_EQ(App().boxes[0].text.rfind(named, 0), 0u) << App().boxes[0].text;
+      EXPECT_EQ(erasing, eraseAsked);
+      if (player) EXPECT_FALSE(player->timedOut);
+      EXPECT_EQ(recorder.Drive().Medium().blank, c.blank);
+    }
   }
 }

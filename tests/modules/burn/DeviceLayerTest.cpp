@@ -284,6 +284,27 @@ TEST(DriveSearch, SysfsOrderIdentityAndVirtualRecorder) {
   char name[260];
   ASSERT_TRUE(engine.GetWorkingBurnerName(name));
   EXPECT_STREQ(name, "Virtual recorder");
+
+  // Several virtual recorders, separated by ':', in their order and told apart by name; a
+  // recorder is found again by its device, wherever a list holds it.
+  ScratchDir second;
+  const std::string both = second.Path() + ":" + virt.Path() + "/gone:" + virt.Path();
+  auto two = FindDrives({sys.Path() + "/none", dev.Path(), both, false});
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0]->Identity().devicePath, second.Path());
+  EXPECT_EQ(two[0]->Name(), "Virtual recorder");
+  EXPECT_EQ(two[1]->Identity().devicePath, virt.Path());
+  EXPECT_EQ(two[1]->Name(), "Virtual recorder 2");
+  EXPECT_EQ(two[1]->Identity().product, "Virtual recorder 2");
+  engine.SetDriveSearch({sys.Path(), dev.Path(), both, false});
+  ASSERT_TRUE(engine.Initialize(0));
+  ASSERT_EQ(engine.GetCDBurnerCount(), 5);
+  EXPECT_EQ(engine.GetCDBurnerDevice(1), dev.Path() + "/sr2");
+  EXPECT_EQ(engine.FindCDBurner(virt.Path()), 4);
+  EXPECT_EQ(engine.FindCDBurner(dev.Path() + "/sr10"), 2);
+  EXPECT_EQ(engine.FindCDBurner(dev.Path() + "/sr1"), -1);
+  EXPECT_EQ(engine.FindCDBurner(""), -1);
+  EXPECT_EQ(engine.GetCDBurnerDevice(5), "");
 }
 
 // A /dev/sr* path without a drive behind it: every question fails at once with a reason, and

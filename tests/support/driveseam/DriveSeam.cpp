@@ -5,8 +5,11 @@
 // the drive was sent is logged instead.
 //
 // Environment (read at every open of the device):
-//   DRIVESEAM_DEVICE      the device path (compared as given; any path, even a folder)
-//   DRIVESEAM_LOG         a file the seam appends one line per event to (below)
+//   DRIVESEAM_DEVICE      the device path (compared as given; any path, even a folder); several
+//                         recorders: their paths separated by ':'
+//   DRIVESEAM_LOG         a file the seam appends one line per event to (below); several
+//                         recorders: one file each, separated by ':', in the devices' order
+//                         (DRIVESEAM_EXCL likewise). The other settings are every recorder's
 //   DRIVESEAM_BUSY=1      the open fails with EBUSY, as for a drive another program holds
 //   DRIVESEAM_EXCL=<path> the kernel's exclusive opens, shared by every process of a test: an
 //                         open with O_EXCL takes an flock on <path> (kept until the process's last
@@ -72,10 +75,12 @@ constexpr int kTracked = 4096;
 // Descriptors that are the seam's device, and how they were opened.
 enum class Opened : unsigned char { kNot, kReadWrite, kReadOnly };
 Opened g_device[kTracked];
-bool g_exclusive[kTracked];  // opened with O_EXCL: holds the process's flock
-int g_lockFd = -1;           // the process's descriptor of DRIVESEAM_EXCL's file, locked
-int g_exclusiveOpen = 0;     // descriptors of the device opened with O_EXCL
-pid_t g_lockOwner = 0;       // the process that took the flock (a forked child shares it)
+int g_deviceIndex[kTracked];  // which of DRIVESEAM_DEVICE's recorders
+int g_current = 0;            // the recorder of the call in progress: its log, its holder
+bool g_exclusive[kTracked];   // opened with O_EXCL: holds the process's flock
+int g_lockFd = -1;            // the process's descriptor of DRIVESEAM_EXCL's file, locked
+int g_exclusiveOpen = 0;      // descriptors of the device opened with O_EXCL
+pid_t g_lockOwner = 0;        // the process that took the flock (a forked child shares it)
 
 struct State {
   bool noMedium = false;
@@ -91,14 +96,42 @@ const char* Env(const char* name) {
   return value && *value ? value : nullptr;
 }
 
+// The `index`th of a ':'-separated list (the last one past its end); empty when none.
+std::string Nth(const char* list, int index) {
+  if (!list) return {};
+  const std::string all = list;
+  size_t from = 0;
+  for (int i = 0; i < index; ++i) {
+    const size_t colon = all.find(':', from);
+    if (colon == std::string::npos) break;
+    from = colon + 1;
+  }
+  return all.substr(from, all.find(':', from) - from);
+}
+
+// The index of `path` among DRIVESEAM_DEVICE's recorders, -1 when it is none of them.
+int DeviceIndex(const char* path) {
+  const char* devices = Env("DRIVESEAM_DEVICE");
+  if (!path || !devices) return -1;
+  const std::string all = devices;
+  int index = 0;
+  for (size_t from = 0;; ++index) {
+    const size_t colon = all.find(':', from);
+    if (all.compare(from, colon == std::string::npos ? std::string::npos : colon - from, path) == 0)
+      return index;
+    if (colon == std::string::npos) return -1;
+    from = colon + 1;
+  }
+}
+
 bool IsDevice(const char* path) {
-  const char* device = Env("DRIVESEAM_DEVICE");
-  return path && device && std::strcmp(path, device) == 0;
+  return DeviceIndex(path) >= 0;
 }
 
 void Log(const char* format, ...) {
-  const char* path = Env("DRIVESEAM_LOG");
-  if (!path) return;
+  const std::string file = Nth(Env("DRIVESEAM_LOG"), g_current);
+  if (file.empty()) return;
+  const char* path = file.c_str();
   char line[256];
   va_list args;
   va_start(args, format);
@@ -133,8 +166,9 @@ unsigned Get32(const unsigned char* p) {
 // An O_EXCL open: takes the exclusive holder's flock (once per process); false while another
 // process holds it.
 bool TakeExclusive() {
-  const char* path = Env("DRIVESEAM_EXCL");
-  if (!path) return true;
+  const std::string holder = Nth(Env("DRIVESEAM_EXCL"), g_current);
+  if (holder.empty()) return true;
+  const char* path = holder.c_str();
   if (g_exclusiveOpen > 0) return true;
   static const auto open = Next<int (*)(const char*, int, ...)>("open");
   if (g_lockFd < 0) g_lockFd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -148,7 +182,8 @@ void ReleaseExclusive() {
   if (--g_exclusiveOpen == 0 && g_lockFd >= 0 && g_lockOwner == ::getpid()) ::flock(g_lockFd, LOCK_UN);
 }
 
-int OpenDevice(int flags) {
+int OpenDevice(const char* path, int flags) {
+  g_current = DeviceIndex(path);
   if (Env("DRIVESEAM_GONE")) {
     Log("open gone");
     errno = ENOENT;
@@ -164,6 +199,7 @@ int OpenDevice(int flags) {
   const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fd < 0 || fd >= kTracked) return fd;
   g_device[fd] = (flags & O_ACCMODE) == O_RDONLY ? Opened::kReadOnly : Opened::kReadWrite;
+  g_deviceIndex[fd] = g_current;
   g_exclusive[fd] = exclusive && Env("DRIVESEAM_EXCL");
   g_exclusiveOpen += g_exclusive[fd];
   g_state.noMedium = Env("DRIVESEAM_NO_MEDIUM") != nullptr;
@@ -496,7 +532,7 @@ int ScsiCommand(sg_io_hdr_t* io, Opened opened) {
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
-  if (IsDevice(path)) return OpenDevice(flags);
+  if (IsDevice(path)) return OpenDevice(path, flags);
   static const auto next = Next<int (*)(const char*, int, ...)>("open");
   va_list args;
   va_start(args, flags);
@@ -506,7 +542,7 @@ extern "C" int open(const char* path, int flags, ...) {
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
-  if (IsDevice(path)) return OpenDevice(flags);
+  if (IsDevice(path)) return OpenDevice(path, flags);
   static const auto next = Next<int (*)(const char*, int, ...)>("open64");
   va_list args;
   va_start(args, flags);
@@ -518,6 +554,7 @@ extern "C" int open64(const char* path, int flags, ...) {
 extern "C" int close(int fd) {
   static const auto next = Next<int (*)(int)>("close");
   if (fd >= 0 && fd < kTracked && g_device[fd] != Opened::kNot) {
+    g_current = g_deviceIndex[fd];
     g_device[fd] = Opened::kNot;
     if (g_exclusive[fd]) ReleaseExclusive();
     g_exclusive[fd] = false;
@@ -534,6 +571,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
     static const auto next = Next<int (*)(int, unsigned long, void*)>("ioctl");
     return next(fd, request, argument);
   }
+  g_current = g_deviceIndex[fd];
   switch (request) {
     case SG_IO:
       return ScsiCommand(static_cast<sg_io_hdr_t*>(argument), g_device[fd]);
