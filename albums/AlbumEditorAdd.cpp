@@ -846,6 +846,7 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
     if (CVideoAlbumPage* clips = ClipPage()) clips->DeselectAll();
     StopVideoPreview();
     bool photosAdded = false, videoAdded = false, folderAdded = false, asked = false, stopped = false;
+    bool declined = false;  // No to the folder question: no folder goes in
     BOOL include = FALSE;
     ClearAddedImages();
     CListCtrl* list = BrowserFileList();
@@ -893,8 +894,10 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
           if (!asked && HasSubfolders(*path)) {
             asked = true;
             BOOL subfolders = FALSE;
-            include = AskAddFolderPhotos(*path, &subfolders) && subfolders;
+            declined = !AskAddFolderPhotos(*path, &subfolders);
+            include = subfolders;
           }
+          if (declined) break;
           CDVDAlbumImage* photoAlbum = AsPhotoAlbum(photoSlot);
           CDVDAlbumMovie* videoAlbum = AsVideoAlbum(videoSlot);
           panel->AddFolderToAlbum(*path, photoAlbum, videoAlbum, include, nullptr, nullptr);
@@ -1014,6 +1017,7 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
   BeginAddProblems();
   StopVideoPreview();
   bool photosAdded = false, asked = false;
+  bool declined = false;  // No to the folder question: no folder goes in
   BOOL include = FALSE;
   bool cancelled = false;  // a run or a folder walk the user cancelled ends the drop
   // The rows are read first: the panel may fill its list anew while the photos go in.
@@ -1052,8 +1056,10 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
         if (!asked && HasSubfolders(*path)) {
           asked = true;
           BOOL subfolders = FALSE;
-          include = AskAddFolderPhotos(*path, &subfolders) && subfolders;
+          declined = !AskAddFolderPhotos(*path, &subfolders);
+          include = subfolders;
         }
+        if (declined) break;
         if (ExploreBarDlg* panel = BrowserPanel()) {
           CDVDAlbumImage* photoAlbum = AsPhotoAlbum(*photoSlot);
           CDVDAlbumMovie* videoAlbum = AsVideoAlbum(*videoSlot);

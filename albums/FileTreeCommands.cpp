@@ -97,7 +97,8 @@ BOOL CFileTreeCtrl::PreTranslateMessage(MSG* pMsg) {
         OpenItem(GetSelectedItem());
         return TRUE;
       case VK_DELETE:
-        DeleteItem(GetSelectedItem());
+        // Deletes the file once per press, however long the key is held.
+        if (!IsKeyRepeat(*pMsg)) DeleteItem(GetSelectedItem());
         return TRUE;
       case VK_F2:
         RenameItem(GetSelectedItem());

@@ -36,7 +36,8 @@ void CBufferedListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBa
 }
 
 void CBufferedListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (CWnd* parent = GetParent()) parent->PostMessage(WM_LIST_KEYDOWN, nChar, 0);
+  if (CWnd* parent = GetParent(); parent != nullptr && (nFlags & KF_REPEAT) == 0)
+    parent->PostMessage(WM_LIST_KEYDOWN, nChar, 0);
   CListCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 

@@ -9,7 +9,9 @@
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/mfc/Afx.h"
 
-// Posted to the parent of a CBufferedListCtrl for every key press: wParam the virtual key, lParam 0.
+// Posted to the parent of a CBufferedListCtrl for every key press, never for a held key's
+// repeats (the parents remove rows on Delete: one press removes once): wParam the virtual key,
+// lParam 0.
 #ifndef WM_LIST_KEYDOWN
 #define WM_LIST_KEYDOWN 0x06C6
 #endif

@@ -77,6 +77,7 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_HSCROLL()
 ON_WM_MOUSEWHEEL()
+ON_WM_MOUSEHWHEEL()
 ON_WM_SIZE()
 ON_WM_TIMER()
 ON_WM_MOUSEMOVE()
@@ -396,6 +397,12 @@ BOOL CTimelineCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   SetScrollPosition(std::max(0, GetScrollPos(SB_HORZ) - zDelta));
   Invalidate(TRUE);
   return TRUE;
+}
+
+// A tilt wheel's or a touchpad's sideways scroll: tilted right, the strip moves on to later slides.
+void CTimelineCtrl::OnMouseHWheel(UINT, short zDelta, CPoint) {
+  SetScrollPosition(std::max(0, GetScrollPos(SB_HORZ) + zDelta));
+  Invalidate(TRUE);
 }
 
 void CTimelineCtrl::OnSize(UINT nType, int cx, int cy) {

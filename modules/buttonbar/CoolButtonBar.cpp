@@ -112,6 +112,7 @@ BOOL CCoolButtonBar::Load(int nCount, const RECT* pRects, const CString* pStateP
     m_statePaths[state] = pStatePaths ? pStatePaths[state] : CString();
   m_bInitialized = TRUE;
   m_buttons.Reset(std::vector<RECT>(pRects, pRects + nCount));
+  FollowTabStop();
   m_tips.assign(static_cast<size_t>(nCount), CString());
   if (pTips)
     for (int i = 0; i < nCount; ++i) m_tips[static_cast<size_t>(i)] = pTips[i];
@@ -144,13 +145,25 @@ CSize CCoolButtonBar::GetSize() const {
 
 BOOL CCoolButtonBar::EnableButton(int nIndex, BOOL bRedraw) {
   if (!m_buttons.SetEnabled(nIndex, true)) return FALSE;
+  FollowTabStop();
   if (bRedraw) Repaint({nIndex}, true);
   return TRUE;
+}
+
+// The bar is a Tab stop while one of its buttons takes a press: a stop on a bar of disabled
+// buttons (Stop while nothing plays) would show the focus nowhere.
+void CCoolButtonBar::FollowTabStop() {
+  if (!GetSafeHwnd()) return;
+  if (EnabledFrom(-1, 1) >= 0)
+    ModifyStyle(0, WS_TABSTOP);
+  else
+    ModifyStyle(WS_TABSTOP, 0);
 }
 
 BOOL CCoolButtonBar::DisableButton(int nIndex, BOOL bRedraw) {
   const bool wasPressed = m_buttons.Pressed() == nIndex;
   if (!m_buttons.SetEnabled(nIndex, false)) return FALSE;
+  FollowTabStop();
   if (wasPressed && GetCapture() == this) ReleaseCapture();
   if (m_nTipButton == nIndex) HideTip();
   if (bRedraw) Repaint({nIndex}, true);
@@ -311,7 +324,7 @@ void CCoolButtonBar::OnDestroy() {
 
 void CCoolButtonBar::PreSubclassWindow() {
   CStatic::PreSubclassWindow();
-  ModifyStyle(0, WS_TABSTOP);
+  FollowTabStop();
 }
 
 LRESULT CCoolButtonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -365,7 +378,8 @@ void CCoolButtonBar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       m_bSpaceDown = true;
       return;
     case VK_RETURN:
-      PressFocused();
+      // Held, Enter presses once (Space presses as it is let go).
+      if ((nFlags & KF_REPEAT) == 0) PressFocused();
       return;
     default:
       CStatic::OnKeyDown(nChar, nRepCnt, nFlags);

@@ -88,6 +88,7 @@ class CCoolButtonBar : public CStatic {
   static bool ValidDefinition(int nCount, const RECT* pRects);
   BOOL Load(int nCount, const RECT* pRects, const CString* pStatePaths, const CString* pTips);
   void Repaint(const std::vector<int>& buttons, bool now);
+  void FollowTabStop();
   void UpdateTip();
   void HideTip();
   CString TipOf(int index) const;

@@ -110,6 +110,12 @@
 #define WM_UNICHAR 0x0109
 // The key and mouse ranges end where the platform version the program targets ends them.
 #define WM_KEYLAST 0x0109
+// The flags of a key message, HIWORD of its lParam (the handlers' nFlags). KF_REPEAT marks a key
+// down, and the characters it makes, that the key's auto-repeat made while the key was held.
+#define KF_EXTENDED 0x0100
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
 #define WM_IME_STARTCOMPOSITION 0x010D
 #define WM_IME_ENDCOMPOSITION 0x010E
 #define WM_IME_COMPOSITION 0x010F

@@ -327,7 +327,7 @@ using LPNMLVDISPINFO = NMLVDISPINFOA*;
 struct NMLVKEYDOWN {
   NMHDR hdr;
   WORD wVKey;
-  UINT flags;
+  UINT flags;  // KF_REPEAT for a held key's repeats
 };
 using LV_KEYDOWN = NMLVKEYDOWN;
 using LPNMLVKEYDOWN = NMLVKEYDOWN*;

@@ -181,9 +181,10 @@ void OnTimer(ListViewState& s, UINT_PTR id) {
   if (Valid(s, index) && s.focus == index && !s.editor) EditLabel(s, index);
 }
 
-void OnKeyDown(ListViewState& s, UINT key) {
+void OnKeyDown(ListViewState& s, UINT key, UINT flags) {
   NMLVKEYDOWN nm{};
   nm.wVKey = static_cast<WORD>(key);
+  nm.flags = flags & KF_REPEAT;
   SendNotify(s, LVN_KEYDOWN, &nm.hdr);
   if (!s.alive || Count(s) == 0) return;
   EnsureLayout(s);

@@ -163,7 +163,8 @@ HIMAGELIST CreateDragImage(ListViewState& s, int index, POINT* upperLeft);
 void OnButtonDown(ListViewState& s, POINT pt, WPARAM keys, bool right, bool doubleClick);
 void OnButtonUp(ListViewState& s, POINT pt, WPARAM keys, bool right);
 void OnMouseMove(ListViewState& s, POINT pt, WPARAM keys);
-void OnKeyDown(ListViewState& s, UINT key);
+// `flags`: the key message's (HIWORD of its lParam); LVN_KEYDOWN tells KF_REPEAT on.
+void OnKeyDown(ListViewState& s, UINT key, UINT flags);
 void OnChar(ListViewState& s, char32_t ch);
 void OnTimer(ListViewState& s, UINT_PTR id);
 HWND EditLabel(ListViewState& s, int index);

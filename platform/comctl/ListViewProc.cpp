@@ -394,7 +394,7 @@ LRESULT OnMessage(ListViewState& s, HWND hwnd, UINT message, WPARAM wParam, LPAR
       OnTimer(s, wParam);
       return 0;
     case WM_KEYDOWN:
-      OnKeyDown(s, static_cast<UINT>(wParam));
+      OnKeyDown(s, static_cast<UINT>(wParam), HIWORD(lParam));
       return 0;
     case WM_CHAR:
       OnChar(s, static_cast<char32_t>(wParam));

@@ -203,6 +203,9 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     x11::OutliveServer(XConnection());
     display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
     display->m_frameWatch = std::make_unique<x11::FrameWatch>();
+    // The server's own key events tell the modifiers in effect (sticky keys' latched ones, which
+    // SDL does not count) and the layout's groups; SDL passes them on as messages.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   display->m_x11 = std::strcmp(driver, "x11") == 0;
   // SDL starts text input with its video: it waits for an edit to have the keyboard.

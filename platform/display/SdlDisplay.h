@@ -17,12 +17,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
+#include "platform/display/XServer.h"
 #include "platform/user/Display.h"
 
 union SDL_Event;
@@ -237,6 +239,8 @@ class SdlDisplay final : public user::Display {
   bool m_dropCommit = false;
   int32_t m_lastKeySym = 0;
   uint16_t m_lastKeyMod = 0;
+  // On X: the server's key event that SDL's next key event is made of (its message comes first).
+  std::optional<x11::KeyEvent> m_xKey;
 
   // On Wayland: SDL's connection to the compositor. Once the display is gone nothing more is
   // asked of it (from any thread).

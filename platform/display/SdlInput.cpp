@@ -2,6 +2,7 @@
 // desktop coordinates and virtual keys. Double clicks are the window layer's to find.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/display/SdlInternal.h"
@@ -140,6 +141,16 @@ bool CommandModifiers(const SDL_Keysym& key) {
 }
 
 }  // namespace
+
+Uint16 WithModifiers(Uint16 mod, const x11::KeyModifiers& held) {
+  const auto add = [&mod](bool on, Uint16 any, Uint16 left) {
+    if (on && !(mod & any)) mod = static_cast<Uint16>(mod | left);
+  };
+  add(held.shift, KMOD_SHIFT, KMOD_LSHIFT);
+  add(held.control, KMOD_CTRL, KMOD_LCTRL);
+  add(held.alt, KMOD_ALT, KMOD_LALT);
+  return mod;
+}
 
 bool KeyMakesText(const SDL_Keysym& key) {
   // Control and the left Alt make commands, not text; AltGr (the right Alt) makes text.
@@ -289,38 +300,59 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       if (horizontal) user::InjectMouseWheel(horizontal, true);
       break;
     }
+    case SDL_SYSWMEVENT:
+      // SDL's key event follows the server's at once; any other message ends the wait for it.
+      if (x11::KeyEvent key; event.syswm.msg && x11::KeyEventOf(*event.syswm.msg, &key))
+        m_xKey = key;
+      else
+        m_xKey.reset();
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // The modifiers are the key event's own, as the server tells them: a latched or locked one
+      // (sticky keys) counts though no key holds it.
+      SDL_Keysym keysym = event.key.keysym;
+      const std::optional<x11::KeyEvent> server = std::exchange(m_xKey, std::nullopt);
+      const bool fromServer = server && server->press == (event.type == SDL_KEYDOWN);
+      const SDL_Scancode code = keysym.scancode;
+      const bool modifierKey = code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI;
+      if (fromServer && !modifierKey) keysym.mod = WithModifiers(keysym.mod, x11::ModifiersOf(*server));
       // One press, one character: a key that makes its own (Alt+M, Ctrl+1) is followed by the
       // same character as text on X, which would press a dialog's button a second time.
       if (event.type == SDL_KEYDOWN) {
         m_dropCommit = false;
-        m_textOfKeyMade = KeyRepeatsItsCharacterAsText(event.key.keysym);
-        m_lastKeySym = event.key.keysym.sym;
-        m_lastKeyMod = event.key.keysym.mod;
+        m_textOfKeyMade = KeyRepeatsItsCharacterAsText(keysym);
+        m_lastKeySym = keysym.sym;
+        m_lastKeyMod = keysym.mod;
       }
-      const UINT vk = VirtualKeyOf(event.key.keysym);
+      const UINT vk = VirtualKeyOf(keysym);
       if (!vk) break;
       user::KeyInput key;
       key.virtualKey = vk;
       key.down = event.type == SDL_KEYDOWN;
-      key.noCharacter = KeyMakesText(event.key.keysym) && SDL_IsTextInputActive();
+      key.noCharacter = KeyMakesText(keysym) && SDL_IsTextInputActive();
+      if (fromServer && !modifierKey) {
+        key.modifiersKnown = true;
+        key.shift = (keysym.mod & KMOD_SHIFT) != 0;
+        key.control = (keysym.mod & KMOD_CTRL) != 0;
+        key.alt = (keysym.mod & KMOD_ALT) != 0;
+        key.latin = x11::LatinLetterOf(*server);
+      }
       // Alt+Ö on a German keyboard is the letter Ö, not the US key's ';'. With Shift or Caps Lock
       // the layout's level for them counts: Shift+7 types '/' on a German keyboard, not '7'.
-      key.character = LayoutCharacterOf(event.key.keysym);
+      key.character = LayoutCharacterOf(keysym);
       // X tells the layout; on Wayland the seat's keyboard does.
-      if (key.character && (event.key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)))
+      if (key.character && (keysym.mod & (KMOD_SHIFT | KMOD_CAPS)))
         if (const Native* native = FindById(event.key.windowID)) {
-          const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-          const bool capsLock = (event.key.keysym.mod & KMOD_CAPS) != 0;
+          const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
+          const bool capsLock = (keysym.mod & KMOD_CAPS) != 0;
           const char32_t shifted = native->x
                                        ? x11::ShiftedCharacter(native->x, key.character, shift, capsLock)
                                    : m_layout ? m_layout->ShiftedCharacter(key.character, shift, capsLock)
                                               : 0;
           if (shifted) key.character = shifted;
         }
-      const SDL_Scancode code = event.key.keysym.scancode;
-      if (justGained && key.down && code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) {
+      if (justGained && key.down && modifierKey) {
         // Held when the window got the keyboard: its release must not open the menu bar.
         key.heldOver = true;
         m_keyboardJustGained = true;

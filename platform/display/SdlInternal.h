@@ -90,6 +90,9 @@ UINT VirtualKeyOf(const SDL_Keysym& key);
 // Whether SDL follows the key press with text input (the character arrives that way); a dead
 // key's comes with the next key, composed.
 bool KeyMakesText(const SDL_Keysym& key);
+// SDL's modifiers of a key with those the server's key event tells (`held`) added: SDL counts
+// only the modifier keys it saw pressed, not the ones sticky keys latched or locked.
+Uint16 WithModifiers(Uint16 mod, const x11::KeyModifiers& held);
 // Whether the key press makes its character itself (with Ctrl, the left Alt or the logo key: a
 // letter for a dialog or a menu) while SDL still sends that character as text after it: the
 // text is the same press a second time.

@@ -11,6 +11,7 @@
 #include "platform/kernel/FileHandle.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names included later.
+#include <SDL_syswm.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -355,6 +356,45 @@ char32_t ShiftedCharacter(XDisplay* display, char32_t plain, bool shift, bool ca
       return 0;
     return sym == NoSymbol ? 0 : xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(sym));
   }
+  return 0;
+}
+
+bool KeyEventOf(const SDL_SysWMmsg& message, KeyEvent* key) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message.msg.x11.event;
+  if (event.type != KeyPress && event.type != KeyRelease) return false;
+  *key = KeyEvent{event.xkey.display, event.type == KeyPress, event.xkey.keycode, event.xkey.state};
+  return true;
+}
+
+KeyModifiers ModifiersOf(const KeyEvent& key) {
+  // Alt is the modifier the layout gives the Alt keys, Mod1 on every common layout.
+  unsigned alt = key.display ? XkbKeysymToModifiers(key.display, XK_Alt_L) : 0;
+  if (alt == 0) alt = Mod1Mask;
+  return KeyModifiers{(key.state & ShiftMask) != 0, (key.state & ControlMask) != 0, (key.state & alt) != 0};
+}
+
+namespace {
+
+char32_t LatinLetter(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return static_cast<char32_t>(sym);
+  if (sym >= XK_A && sym <= XK_Z) return static_cast<char32_t>(sym - XK_A + XK_a);
+  return 0;
+}
+
+}  // namespace
+
+char32_t LatinLetterOf(const KeyEvent& key) {
+  if (!key.display) return 0;
+  const int group = static_cast<int>(XkbGroupForCoreState(key.state));
+  const KeyCode code = static_cast<KeyCode>(key.keycode);
+  const KeySym own = XkbKeycodeToKeysym(key.display, code, group, 0);
+  // A key that makes no letter at all (a digit, Enter) is left alone.
+  if (own == NoSymbol || LatinLetter(own) != 0 || xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(own)) < 0x80)
+    return 0;
+  for (int other = 0; other < XkbNumKbdGroups; ++other)
+    if (other != group)
+      if (const char32_t letter = LatinLetter(XkbKeycodeToKeysym(key.display, code, other, 0))) return letter;
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/WinTypes.h"
 
 struct _XDisplay;
+struct SDL_SysWMmsg;
 
 namespace pictavo::display::x11 {
 
@@ -107,6 +108,31 @@ bool RightAltShiftsLevel(XDisplay* display);
 // in the layout the keyboard is in now (Shift+7 is '/' on a German keyboard, '&' on a US one);
 // 0 when no key of the layout types `plain` or the key then types no character.
 char32_t ShiftedCharacter(XDisplay* display, char32_t plain, bool shift, bool capsLock);
+
+// A key event as the server sent it, before SDL made its own of it: the key's code and the state
+// in effect for it (latched and locked modifiers included, and the layout's group).
+struct KeyEvent {
+  XDisplay* display = nullptr;
+  bool press = false;
+  unsigned keycode = 0;
+  unsigned state = 0;
+};
+// The key event of SDL's message of the window system; false for any other message.
+bool KeyEventOf(const SDL_SysWMmsg& message, KeyEvent* key);
+
+// Shift, Control and Alt in effect for a key event, as its state tells them: a modifier sticky
+// keys latched or locked counts, though no key holds it.
+struct KeyModifiers {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
+KeyModifiers ModifiersOf(const KeyEvent& key);
+
+// The letter (a to z) the key types in the first group of the layout that makes a Latin letter
+// with it, when the group of the event makes none (the key of F under a Russian layout: 'f');
+// 0 otherwise.
+char32_t LatinLetterOf(const KeyEvent& key);
 
 // Moves a window manager makes without telling the window: it moves the frame it put the window
 // in, and the window, at the same place inside that frame, hears nothing (weston's X window

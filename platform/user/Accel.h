@@ -32,7 +32,7 @@ int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count);
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 // Virtual-key entries match WM_KEYDOWN / WM_SYSKEYDOWN with exactly their Shift, Ctrl and Alt;
 // character entries match WM_CHAR (WM_SYSCHAR with FALT). Non-zero when the message was an
-// accelerator (and is not to be dispatched).
+// accelerator (and is not to be dispatched); a key's auto-repeat is taken so without a command.
 int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg);
 
 #define CreateAcceleratorTableA CreateAcceleratorTable

@@ -183,7 +183,9 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) {
       // A character already carries Shift and Ctrl; only Alt tells entries apart.
       if (!character || entry.key != msg->wParam || ((entry.fVirt & FALT) != 0) != alt) continue;
     }
-    Execute(hwnd, entry.cmd);
+    // A held key's repeats are taken without running the command again: Ctrl+N held must not
+    // make a new project after each one.
+    if (!IsKeyRepeat(*msg)) Execute(hwnd, entry.cmd);
     return 1;
   }
   return 0;

@@ -69,7 +69,8 @@ void SetButtonLook(HWND button, bool isDefault);
 void SetDialogFocus(HWND dialog, HWND control, bool selectText);
 // The default push button look after the focus moved from `from` to `to`.
 void UpdateDefaultButton(HWND dialog, HWND from, HWND to);
-// Clicks a control as its mnemonic does; true when `ch` was one.
-bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch);
+// Clicks a control as its mnemonic does; true when the character message `key` was one. A held
+// key's repeats are taken and do nothing: one press clicks once.
+bool HandleMnemonic(HWND dialog, HWND focus, const MSG& key);
 
 }  // namespace pictavo::user::dialog

@@ -146,9 +146,11 @@ void SetDialogFocus(HWND dialog, HWND control, bool selectText) {
   UpdateDefaultButton(dialog, old, control);
 }
 
-bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch) {
+bool HandleMnemonic(HWND dialog, HWND focus, const MSG& key) {
+  const auto ch = static_cast<char32_t>(key.wParam);
   if (ch < 0x20) return false;
   const char32_t wanted = unicode::FoldCase(ch);
+  const char32_t latin = unicode::FoldCase(LatinLetterOf(key));
   const std::vector<HWND> items = DialogItems(dialog);
   const int n = static_cast<int>(items.size());
   const int start = IndexOf(items, focus);
@@ -164,7 +166,8 @@ bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch) {
     // The text of a box the user types into or picks from is no label: an "&" in a name is not
     // the dialog's letter.
     if ((code & (DLGC_HASSETSEL | DLGC_WANTCHARS)) && !(code & (DLGC_BUTTON | DLGC_STATIC))) continue;
-    if (MnemonicOf(pictavo::user::WindowText(item)) != wanted) continue;
+    const char32_t letter = MnemonicOf(pictavo::user::WindowText(item));
+    if (letter != wanted && (latin == 0 || letter != latin)) continue;
     HWND target = item;
     if (code & DLGC_STATIC) {
       target = nullptr;
@@ -180,6 +183,7 @@ bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch) {
       matches.emplace_back(item, target);
   }
   if (matches.empty()) return false;
+  if (IsKeyRepeat(key)) return true;
   const auto [item, target] = matches.front();
   if (!target) return true;
   const UINT code = DialogCode(item);
@@ -280,7 +284,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
           return TRUE;
         }
         case VK_RETURN:
-          ClickDefault(dialog, focus, code);
+          // Held, Enter presses the button once: a repeat would answer the next question too.
+          if (!IsKeyRepeat(*msg)) ClickDefault(dialog, focus, code);
           return TRUE;
         case VK_ESCAPE:
           Cancel(dialog);
@@ -294,11 +299,11 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
       const UINT code = DialogCode(focus, msg);
       if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) break;
       if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
-      if (HandleMnemonic(dialog, focus, static_cast<char32_t>(msg->wParam))) return TRUE;
+      if (HandleMnemonic(dialog, focus, *msg)) return TRUE;
       break;
     }
     case WM_SYSCHAR:
-      if (HandleMnemonic(dialog, focus, static_cast<char32_t>(msg->wParam))) return TRUE;
+      if (HandleMnemonic(dialog, focus, *msg)) return TRUE;
       break;
     default:
       break;

@@ -139,6 +139,16 @@ struct KeyInput {
   // A key down that is no new press: the key was already held when a window of the program got
   // the keyboard (the display reports such keys as pressed then). Alt held over arms no menu.
   bool heldOver = false;
+  // Shift, Ctrl and Alt as the key's own event tells them, latched and locked ones included
+  // (sticky keys: Ctrl tapped, then S, is Ctrl+S); commands read them, not the modifier keys seen
+  // held. Not for the modifier keys themselves, nor when the display tells none.
+  bool modifiersKnown = false;
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+  // The letter the key makes in the layout's Latin group when the group in use makes none with
+  // it (the key under F of a Russian keyboard: 'f'); menu and dialog letters match it too.
+  char32_t latin = 0;
 };
 void InjectKey(const KeyInput& key);
 // Text as typed: VK_PACKET key presses, each making WM_CHAR with one code point (WM_SYSCHAR

@@ -386,7 +386,7 @@ bool TakeKey(MessageQueue& queue, const RawInput& in, MSG* msg, const MessageFil
     *consumed = true;
     return false;
   }
-  const bool ctrl = AsyncKeyDown(VK_CONTROL);
+  const bool ctrl = in.modifiersKnown ? in.controlHeld : AsyncKeyDown(VK_CONTROL);
   // Alt (without Ctrl, which makes AltGr), F10, or keys while no window has the focus take the
   // system forms. Text is text whatever is held (AltGr's @ is typed with Alt down), unless the
   // display says it is a letter typed with Alt.
@@ -423,6 +423,7 @@ bool TakeKey(MessageQueue& queue, const RawInput& in, MSG* msg, const MessageFil
     ti.lastKeyWParam = m.wParam;
     ti.lastKeyNoCharacter = in.noCharacter;
     ti.lastKeyCharacter = in.character;
+    ti.lastKeyLatin = in.latin;
     if (in.down && !in.wasDown) ++ti.keyPresses;
   }
   *msg = m;
@@ -438,6 +439,12 @@ RawInput KeyInputOf(const KeyInput& key) {
   in.character = key.character;
   in.noCharacter = key.noCharacter;
   in.altLetter = key.altLetter && in.virtualKey == VK_PACKET;
+  in.latin = key.latin;
+  // A modifier key is itself what changes the modifiers: its event tells them as they were.
+  in.modifiersKnown = key.modifiersKnown && !IsModifierKey(in.virtualKey);
+  in.shiftHeld = key.shift;
+  in.controlHeld = key.control;
+  in.altHeld = key.alt;
   in.scanCode = MapVirtualKey(in.virtualKey, MAPVK_VK_TO_VSC);
   switch (in.virtualKey) {
     case VK_LEFT:
@@ -564,7 +571,7 @@ void InjectKey(const KeyInput& key) {
   RawInput in = KeyInputOf(key);
   in.wasDown = AsyncKeyDown(in.virtualKey) || (key.down && key.heldOver);
   SetAsyncKey(in.virtualKey, in.down);
-  in.alt = AsyncKeyDown(VK_MENU);
+  in.alt = in.modifiersKnown ? in.altHeld : AsyncKeyDown(VK_MENU);
   std::shared_ptr<MessageQueue> target;
   {
     std::lock_guard lock(UserLock());

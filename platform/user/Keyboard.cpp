@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -264,6 +265,10 @@ bool AsyncKeyDown(UINT vk) {
   return (AsyncKeys()[vk & 0xFF] & 0x80) != 0;
 }
 
+bool IsModifierKey(UINT vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || GenericKey(vk) != 0;
+}
+
 void UpdateThreadKeyState(MessageQueue& queue, const RawInput& in) {
   BYTE* keys = queue.input.keys;
   if (in.kind == RawInput::Kind::kKey) {
@@ -276,6 +281,19 @@ void UpdateThreadKeyState(MessageQueue& queue, const RawInput& in) {
       SetKey(keys, VK_LCONTROL, in.down);
     else if (in.virtualKey == VK_MENU)
       SetKey(keys, VK_LMENU, in.down);
+    if (in.modifiersKnown) {
+      // The key's own event says which modifiers are in effect for it, a latched or locked one
+      // that no key holds among them: it counts as held while the key's messages are handled.
+      const std::pair<UINT, bool> modifiers[] = {
+          {VK_SHIFT, in.shiftHeld}, {VK_CONTROL, in.controlHeld}, {VK_MENU, in.altHeld}};
+      for (const auto& [generic, held] : modifiers) {
+        if (((keys[generic] & 0x80) != 0) == held) continue;
+        SetKey(keys, generic, held);
+        const UINT left = generic == VK_SHIFT ? VK_LSHIFT : generic == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
+        SetKey(keys, left, held);
+        if (!held) SetKey(keys, left + 1, false);  // the right key follows its left one in the codes
+      }
+    }
     return;
   }
   // Mouse input carries the buttons and modifiers as they were.
@@ -372,6 +390,18 @@ int ToAscii(UINT virtualKey, UINT scanCode, const BYTE* keyState, LPWORD chars, 
   return ToAsciiEx(virtualKey, scanCode, keyState, chars, flags, nullptr);
 }
 
+bool IsKeyRepeat(const MSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      return (HIWORD(msg.lParam) & KF_REPEAT) != 0;
+    default:
+      return false;
+  }
+}
+
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   MessageQueue& queue = MessageQueue::Current();
@@ -379,8 +409,8 @@ BOOL TranslateMessage(const MSG* msg) {
   const bool lastKey = ti.lastKeyMessage == msg->message && ti.lastKeyWParam == msg->wParam;
   if (lastKey && ti.lastKeyNoCharacter) return TRUE;
   // The help key asks for help once per press (not for every repeat), and not with Ctrl.
-  const bool repeat = (static_cast<DWORD>(msg->lParam) & (1u << 30)) != 0;
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && !repeat && !(ti.keys[VK_CONTROL] & 0x80)) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && !IsKeyRepeat(*msg) &&
+      !(ti.keys[VK_CONTROL] & 0x80)) {
     PostMessage(msg->hwnd, WM_KEYF1, 0, 0);
     return TRUE;
   }
@@ -391,8 +421,17 @@ BOOL TranslateMessage(const MSG* msg) {
     c = ti.lastKeyCharacter;  // the layout's character for the key
   else
     c = CharacterOf(static_cast<UINT>(msg->wParam & 0xFF), ti.keys);
-  if (c) PostMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, c, msg->lParam);
+  if (!c) return TRUE;
+  queue.input.lastCharacter = c;
+  queue.input.lastCharacterLatin = lastKey && ti.lastKeyLatin != c ? ti.lastKeyLatin : 0;
+  PostMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, c, msg->lParam);
   return TRUE;
+}
+
+char32_t LatinLetterOf(const MSG& character) {
+  if (character.message != WM_CHAR && character.message != WM_SYSCHAR) return 0;
+  const ThreadInput& ti = MessageQueue::Current().input;
+  return character.wParam == ti.lastCharacter ? ti.lastCharacterLatin : 0;
 }
 
 HKL GetKeyboardLayout(DWORD) {

@@ -545,7 +545,17 @@ class Tracker {
     if (wasOpen && FactsOf(m_levels[0]->menu, next).subMenu) OpenBarPopup(next, true);
   }
 
+  // A letter picks an item by its own character or, on a non-Latin layout, by the letter its key
+  // has in the layout's Latin group (the menus of an English program on a Russian keyboard).
   void OnChar(char32_t character) {
+    const char32_t latin = LatinLetterOf(MSG{nullptr, WM_CHAR, character, 0, 0, {}});
+    if (TakeChar(character, latin == 0) || latin == 0) return;
+    if (Alive() && !m_levels.empty()) TakeChar(latin, true);
+  }
+
+  // True when the letter picked or moved to an item, or the owner took it; with `last`, a letter
+  // nothing takes beeps (and ends a menu bar opened with Alt and it).
+  bool TakeChar(char32_t character, bool last) {
     const size_t deepest = DeepestIndex();
     const HMENU menu = m_levels[deepest]->menu;
     const char32_t key = unicode::FoldCase(character);
@@ -562,19 +572,19 @@ class Tracker {
     if (matches.size() == 1) {
       Select(deepest, matches[0], false);
       Activate(deepest, matches[0], true);
-      return;
+      return true;
     }
     if (matches.size() > 1) {
       // Several items share the letter: each press moves to the next of them.
       const int current = m_levels[deepest]->selected;
       const auto next = std::upper_bound(matches.begin(), matches.end(), current);
       Select(deepest, next == matches.end() ? matches.front() : *next, false);
-      return;
+      return true;
     }
     const WORD flags = m_levels[deepest]->window ? MF_POPUP : 0;
     const LRESULT answer = SendMessage(m_owner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(character), flags),
                                        reinterpret_cast<LPARAM>(menu));
-    if (!Alive() || deepest >= m_levels.size()) return;
+    if (!Alive() || deepest >= m_levels.size()) return true;
     const int position = LOWORD(answer);
     switch (HIWORD(answer)) {
       case MNC_EXECUTE:
@@ -582,18 +592,19 @@ class Tracker {
           Select(deepest, position, false);
           Activate(deepest, position, true);
         }
-        return;
+        return true;
       case MNC_SELECT:
         if (position < ItemCount(menu)) Select(deepest, position, false);
-        return;
+        return true;
       case MNC_CLOSE:
         Cancel();
-        return;
+        return true;
       default:
+        if (!last) return false;
         MessageBeep(0);
         // Alt and a letter no bar item has ends the menu at once.
         if (IsBarLevel(deepest) && m_levels[0]->selected < 0) Cancel();
-        return;
+        return true;
     }
   }
 

@@ -96,6 +96,14 @@ LRESULT DispatchMessage(const MSG* msg);
 // Posts WM_CHAR / WM_SYSCHAR for a key press that makes a character. The character is the
 // Unicode code point in wParam.
 BOOL TranslateMessage(const MSG* msg);
+// A key down or a character that the key's auto-repeat made (KF_REPEAT): a held key never runs a
+// command again that removes or replaces the user's work; such commands act once per press.
+bool IsKeyRepeat(const MSG& msg);
+// The letter the key that made the character message `character` (WM_CHAR, WM_SYSCHAR) types in
+// the layout's Latin group, where the group in use made another character (a Russian layout's
+// 'а' on the key of 'f'); 0 otherwise. Menu and dialog letters match it as well as the
+// character, as users of non-Latin layouts expect.
+char32_t LatinLetterOf(const MSG& character);
 DWORD GetMessagePos();
 LONG GetMessageTime();
 LPARAM GetMessageExtraInfo();

@@ -65,6 +65,12 @@ struct RawInput {
   char32_t character = 0;  // VK_PACKET's, or the layout's for another key
   bool noCharacter = false;
   bool altLetter = false;  // VK_PACKET: a letter typed with Alt
+  // The key's own Shift, Ctrl and Alt (KeyInput's), when the display told them.
+  bool modifiersKnown = false;
+  bool shiftHeld = false;
+  bool controlHeld = false;
+  bool altHeld = false;
+  char32_t latin = 0;  // the key's letter in the layout's Latin group, where it differs
   LPARAM extraInfo = 0;
 };
 
@@ -90,6 +96,10 @@ struct ThreadInput {
   WPARAM lastKeyWParam = 0;
   bool lastKeyNoCharacter = false;
   char32_t lastKeyCharacter = 0;
+  char32_t lastKeyLatin = 0;
+  // The last character TranslateMessage made and its key's Latin letter (0: none other).
+  char32_t lastCharacter = 0;
+  char32_t lastCharacterLatin = 0;
   // Keys pressed so far (auto-repeat not counted): Alt opens the menu only when pressed alone.
   DWORD keyPresses = 0;
   // Double clicks: the last button press.

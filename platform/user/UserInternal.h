@@ -91,6 +91,8 @@ HWND CaptureLocked();
 WORD MouseKeysNow();  // MK_* from the keys and buttons down now
 void SetAsyncKey(UINT virtualKey, bool down);
 bool AsyncKeyDown(UINT virtualKey);
+// Shift, Ctrl or Alt, generic or of one side.
+bool IsModifierKey(UINT virtualKey);
 // Updates the thread's key state for an input message it retrieved.
 void UpdateThreadKeyState(MessageQueue& queue, const RawInput& input);
 

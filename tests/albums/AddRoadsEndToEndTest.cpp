@@ -146,3 +146,35 @@ TEST_F(AddRoadsEndToEndTest, EveryRoadNamesWhatItDidNotTake) {
     EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
   }
 }
+
+// No to the question a folder with subfolders asks adds nothing of it, on each road from the file
+// browser's list: the folder's tile dragged onto the photo list, and its menu's "Add to Album".
+// The album keeps the one photo it had.
+TEST_F(AddRoadsEndToEndTest, NoToTheFolderQuestionAddsNothingOnEveryRoad) {
+  const fs::path home = fs::path(folder.Path()) / "home";
+  const std::string kept = Photo(home / "drop/keep.jpg");
+  Photo(home / "Pictures/Trip/top.jpg");
+  Photo(home / "Pictures/Trip/2026/inner.jpg");
+  const std::string saved = (fs::path(folder.Path()) / "Refused.r7m").string();
+  const std::string shot = pictavo::test::SnapshotPath("add-roads-no.png");
+  const std::string question = "wait-window \"Add photos of a directory\"\n";
+  const std::string no =
+      "click 2\nwait-gone \"Add photos of a directory\"\nwait-window \"" + std::string(kMain) + "\"\n";
+  std::ostringstream script;
+  script << "wait-window \"" << kMain << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "drop " << kAlbumList << " 60 60 \"" << kept << "\"\n"
+         << "wait-item 1022 0001\n"
+         // Home, Pictures in the browser; Trip is the second tile.
+         << "click-item 1020 Home\n"
+         << "dblclick-item 1073 Pictures\n"
+         << "click-item 1073 Trip\n"
+         << "drag 1073 127 40 1022 300 200\n"
+         << question << no << "rclick 1073 127 40\n"
+         << "key Down\nkey Down\nkey Down\nkey Enter\n"
+         << question << no << "snapshot \"" << shot << "\"\n"
+         << pictavo::test::SaveAsSteps(saved, "Refused - Talvane Pictavo") << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0) << Log();
+  EXPECT_EQ(Slides(saved), (std::vector<std::string>{"keep.jpg"}));
+}

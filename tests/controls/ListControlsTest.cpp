@@ -162,15 +162,19 @@ TEST_F(ListControlsTest, EmptyHintFollowsALanguageSwitchWithoutAnotherPaint) {
   list.DestroyWindow();
 }
 
+// The parent hears each press once, never the repeats of a held key: it removes rows on Delete.
 TEST_F(ListControlsTest, KeyPressesReachTheParentAsListKeyDown) {
   CBufferedListCtrl list;
   MakeList(list);
   list.InsertItem(0, "one");
-  list.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  list.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+  for (int repeat = 0; repeat < 3; ++repeat) list.SendMessage(WM_KEYDOWN, VK_DELETE, 1 | (1 << 30));
   MSG msg{};
   ASSERT_TRUE(PeekMessage(&msg, m_host.GetSafeHwnd(), WM_LIST_KEYDOWN, WM_LIST_KEYDOWN, PM_REMOVE));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>(VK_DELETE));
   EXPECT_EQ(msg.lParam, 0);
+  EXPECT_FALSE(PeekMessage(&msg, m_host.GetSafeHwnd(), WM_LIST_KEYDOWN, WM_LIST_KEYDOWN, PM_REMOVE))
+      << "a repeat reached the parent";
   EXPECT_TRUE((list.GetStyle() & LVS_SHOWSELALWAYS) != 0);
   list.DestroyWindow();
 }

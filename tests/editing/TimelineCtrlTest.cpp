@@ -379,6 +379,15 @@ TEST_F(TimelineTest, ScrollingFollowsBarWheelAndTheCurrentSlide) {
   EXPECT_EQ(m_timeline.GetScrollPosition(), 420);
   for (int i = 0; i < 5; ++i) m_timeline.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
   EXPECT_EQ(m_timeline.GetScrollPosition(), 0);
+  // A sideways scroll (a tilt wheel, a touchpad): to the right moves on, to the left back.
+  m_timeline.SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 120);
+  m_timeline.SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), 0);
+  m_timeline.SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 120);
+  for (int i = 0; i < 3; ++i)
+    m_timeline.SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 0);
 
   // The auto-scroll timers of a clip drag near the edges step 20 pixels.
   m_timeline.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 300), 0);

@@ -331,10 +331,9 @@ struct TabStop {
 const TabStop kPageStops[] = {
     {"Tab", "Tab", 1445, "the preview's first button"},
     {"Tab", "Tab", 1446, "its second"},
-    {"Tab", "Tab", 1447, "its last"},
+    // Stop (1447) is no stop while nothing plays: it would show the focus nowhere.
     {"Tab", "Tab", 1020, "on out of the page, round to the folder tree"},
-    {"Shift+Tab", "shift+Tab", 1447, "back into the page at its last button"},
-    {"Shift+Tab", "shift+Tab", 1446, "its second"},
+    {"Shift+Tab", "shift+Tab", 1446, "back into the page at its last button that plays"},
     {"Shift+Tab", "shift+Tab", 1445, "its first"},
     {"Shift+Tab", "shift+Tab", 1139, "back out of the page, to the sheet's tabs"},
     {"Tab", "Tab", 1445, "the preview's first button again"},

@@ -2,6 +2,7 @@
 // file, no value is empty, and each string keeps the English string's printf conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,5 +118,31 @@ TEST(LanguageFiles, LookupNamesExistingFiles) {
   }
   EXPECT_EQ(lookup.at("language").at("0x0407"), "lang_deu.ini");
   EXPECT_EQ(lookup.at("language").at("0x0409"), "lang_eng.ini");
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+// A message that tells the user to use a control quotes the control's words as the control shows
+// them, in every language: the user looks for those words.
+TEST(LanguageFiles, MessagesQuoteTheControlsTheyNameWordForWord) {
+  struct Quote {
+    const char* message;  // [STRING] key
+    const char* dialog;   // the control's section and key
+    const char* control;
+  };
+  const Quote kQuotes[] = {
+      {"61322", "dialog_idd_182", "1197"},  // a folder's photos: "Include photos of sub-directory"
+  };
+  std::vector<std::string> problems;
+  for (const char* name : {"lang_eng.ini", "lang_deu.ini"}) {
+    const LanguageFile file = Parse(LangFolder() / name, problems);
+    for (const Quote& q : kQuotes) {
+      const std::string message = file.at("string").at(q.message);
+      std::string control = file.at(q.dialog).at(q.control);
+      control.erase(std::remove(control.begin(), control.end(), '&'), control.end());
+      EXPECT_NE(message.find("\"" + control + "\""), std::string::npos)
+          << name << ": [STRING] " << q.message << " \"" << message << "\" does not quote \"" << control
+          << "\"";
+    }
+  }
   for (const std::string& problem : problems) ADD_FAILURE() << problem;
 }

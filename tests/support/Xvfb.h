@@ -21,6 +21,7 @@
 #include "tests/support/ScratchDir.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names included later.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -250,6 +251,49 @@ inline bool PressKeysThroughX(const std::string& display, const std::vector<std:
   std::vector<std::string> args = {"env", "DISPLAY=" + display, "xdotool", "key", "--delay", "30"};
   args.insert(args.end(), keys.begin(), keys.end());
   return Run(args);
+}
+
+// A key held down on the keyboard of the X server `display` for `seconds`, then let go (xdotool
+// keydown, a wait, keyup): a hand that rests on the key. The server repeats it meanwhile as its
+// keyboard's auto-repeat says (RepeatKeysThroughX).
+inline bool HoldKeyThroughX(const std::string& display, const std::string& key, const std::string& seconds) {
+  return Run({"env", "DISPLAY=" + display, "xdotool", "keydown", key, "sleep", seconds, "keyup", key});
+}
+
+// The keyboard of the X server `display` repeats a held key, the first time after `delayMs`, then
+// `perSecond` times a second (xset r rate).
+inline bool RepeatKeysThroughX(const std::string& display, int delayMs, int perSecond) {
+  return Run({"xset", "-display", display, "r", "rate", std::to_string(delayMs), std::to_string(perSecond)});
+}
+
+// Sticky keys turned on in the keyboard controls of the X server `display` (AccessX, as a
+// desktop's accessibility settings turn them on): a modifier tapped alone is latched for the next
+// key, tapped twice locked.
+inline bool TurnStickyKeysOn(const std::string& display) {
+  ::Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  XkbDescPtr keyboard = XkbGetMap(x, 0, XkbUseCoreKbd);
+  bool done = keyboard && XkbGetControls(x, XkbAllControlsMask, keyboard) == Success;
+  if (done) {
+    keyboard->ctrls->enabled_ctrls |= XkbStickyKeysMask;
+    keyboard->ctrls->ax_options |= XkbAX_LatchToLockMask;
+    done = XkbSetControls(x, XkbControlsEnabledMask | XkbAccessXKeysMask, keyboard);
+    XSync(x, False);
+  }
+  if (keyboard) XkbFreeKeyboard(keyboard, 0, True);
+  XCloseDisplay(x);
+  return done;
+}
+
+// The group `group` of the layouts setxkbmap gave the X server `display` made the one in use
+// (0: the first), as a desktop's layout switcher does.
+inline bool UseLayoutGroup(const std::string& display, unsigned group) {
+  ::Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  const bool done = XkbLockGroup(x, XkbUseCoreKbd, group);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return done;
 }
 
 // The X server's pointer moved to (x, y) of its screen and, with `click`, the left button

@@ -573,7 +573,7 @@ BOOL CPlxEditableListView::PreTranslateMessage(MSG* pMsg) {
         // matched here.
         const int iButton = ButtonForKey(static_cast<UINT>(pMsg->wParam), CurrentModifiers());
         if (iButton >= 0 && m_buttons[static_cast<size_t>(iButton)]->IsWindowEnabled()) {
-          HandleButton(iButton);
+          if (!::IsKeyRepeat(*pMsg)) HandleButton(iButton);
           return TRUE;
         }
         break;
@@ -616,7 +616,9 @@ void CPlxEditableListView::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
   const BYTE modifiers = CurrentModifiers();
   const int iButton = ButtonForKey(pKey->wVKey, modifiers);
   if (iButton >= 0) {
-    if (m_buttons[static_cast<size_t>(iButton)]->IsWindowEnabled()) HandleButton(iButton);
+    // A button's key acts once per press: Delete held removes one entry, not the list.
+    if (m_buttons[static_cast<size_t>(iButton)]->IsWindowEnabled() && (pKey->flags & KF_REPEAT) == 0)
+      HandleButton(iButton);
     return;
   }
   HandleKey(pKey->wVKey, modifiers);

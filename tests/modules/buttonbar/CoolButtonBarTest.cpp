@@ -306,7 +306,8 @@ TEST_F(BarTest, ASnapshotShowsTheBarInItsStates) {
 
 // Without a mouse the bar is a tab stop whose focused button Space or Enter presses: the focus
 // starts on the first button that takes clicks, and the arrows, Home and End step over the ones
-// that are off without going round.
+// that are off without going round. A bar whose buttons are all off is no tab stop (it could show
+// the focus nowhere), and Enter held presses once.
 TEST_F(BarTest, TheKeyboardPressesWhatAClickWould) {
   struct Case {
     const char* what;
@@ -328,6 +329,7 @@ TEST_F(BarTest, TheKeyboardPressesWhatAClickWould) {
     SubclassBar();
     EXPECT_TRUE(m_bar->GetStyle() & WS_TABSTOP) << c.what;
     for (int k : c.off) m_bar->DisableButton(k, FALSE);
+    EXPECT_EQ((m_bar->GetStyle() & WS_TABSTOP) != 0, c.off.size() < 5) << c.what;
     m_bar->SetFocus();
     for (UINT key : c.keys) pictavo::display::PressKey(key);
     PumpUntil([] { return false; }, 0);
@@ -339,6 +341,17 @@ TEST_F(BarTest, TheKeyboardPressesWhatAClickWould) {
     delete m_bar;
     m_bar = nullptr;
   }
+  SubclassBar();
+  m_bar->SetFocus();
+  m_bar->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+  for (int repeat = 0; repeat < 3; ++repeat) m_bar->SendMessage(WM_KEYDOWN, VK_RETURN, 1 | (1 << 30));
+  m_bar->SendMessage(WM_KEYUP, VK_RETURN, 1 | (3u << 30));
+  PumpUntil([] { return false; }, 0);
+  EXPECT_EQ(m_host->notifications.size(), 1u) << "Enter held";
+  // Stop while nothing plays, then playing: a tab stop again.
+  m_bar->DisableAllButtons(FALSE);
+  m_bar->EnableButton(4, FALSE);
+  EXPECT_TRUE(m_bar->GetStyle() & WS_TABSTOP);
 }
 
 // The focused button wears a dotted frame while the bar has the focus, and only then.

@@ -15,6 +15,7 @@
 
 using namespace testing_user;
 using pictavo::user::InjectKey;
+using pictavo::user::KeyInput;
 
 namespace {
 
@@ -135,6 +136,58 @@ TEST_F(Accelerators, KeysMatchTheirModifiersExactly) {
   }
   SetMenu(owner, nullptr);
   DestroyMenu(bar);
+  DestroyAcceleratorTable(table);
+}
+
+// A held key runs its command once, however often it repeats; the modifiers are those its own
+// event tells, so that sticky keys' Ctrl, tapped and let go before the letter, counts.
+TEST_F(Accelerators, AKeyRunsItsCommandOncePerPressWithTheModifiersOfItsOwnEvent) {
+  ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'S', 6}, {FVIRTKEY, VK_F5, 2}};
+  HACCEL table = CreateAcceleratorTable(entries, 2);
+  // `control`: what the key's event tells; -1 when it tells nothing (Ctrl's own key decides).
+  auto key = [](UINT vk, bool down, int control) {
+    KeyInput k{vk, down};
+    k.modifiersKnown = control >= 0;
+    k.control = control > 0;
+    return k;
+  };
+  struct Case {
+    const char* what;
+    std::vector<KeyInput> keys;
+    std::vector<WPARAM> commands;
+  };
+  const WPARAM save = MAKEWPARAM(6, 1);
+  const Case cases[] = {
+      {"Ctrl+S held through three repeats",
+       {{VK_CONTROL, true},
+        key('S', true, -1),
+        key('S', true, -1),
+        key('S', true, -1),
+        key('S', true, -1),
+        key('S', false, -1),
+        {VK_CONTROL, false}},
+       {save}},
+      {"F5 held", {key(VK_F5, true, -1), key(VK_F5, true, -1), key(VK_F5, false, -1)}, {MAKEWPARAM(2, 1)}},
+      {"F5 pressed twice",
+       {key(VK_F5, true, -1), key(VK_F5, false, -1), key(VK_F5, true, -1), key(VK_F5, false, -1)},
+       {MAKEWPARAM(2, 1), MAKEWPARAM(2, 1)}},
+      {"Ctrl latched, then S",
+       {{VK_CONTROL, true}, {VK_CONTROL, false}, key('S', true, 1), key('S', false, 0)},
+       {save}},
+      {"Ctrl locked, S twice",
+       {key('S', true, 1), key('S', false, 1), key('S', true, 1), key('S', false, 1)},
+       {save, save}},
+      {"S after the latch is used up", {key('S', true, 0), key('S', false, 0)}, {}},
+  };
+  for (const Case& c : cases) {
+    Recorder::Get().Clear();
+    for (const KeyInput& k : c.keys) InjectKey(k);
+    Run(table);
+    EXPECT_EQ(Commands(), c.commands) << c.what;
+    // Ctrl counts as held after the last key only when its event says so (a lock).
+    const KeyInput& last = c.keys.back();
+    EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, last.modifiersKnown && last.control) << c.what;
+  }
   DestroyAcceleratorTable(table);
 }
 

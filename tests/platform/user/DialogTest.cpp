@@ -304,6 +304,59 @@ TEST_F(DialogTest, ALetterSeveralControlsShareMovesTheFocusAndPressesNothing) {
         << id << " was pressed";
 }
 
+// A key held down presses once: Alt+K held ticks the box once, Enter held answers OK once and its
+// repeats answer no dialog that opens after (a question right after would be taken as yes).
+TEST_F(DialogTest, AHeldKeyPressesOnce) {
+  using pictavo::user::InjectKey;
+  auto held = [](UINT vk, int repeats) {
+    for (int i = 0; i <= repeats; ++i) InjectKey({vk, true});
+  };
+  IdleSteps steps(m_owner);
+  steps
+      .Then([&](HWND) {
+        InjectKey({VK_MENU, true});
+        held('K', 3);
+        InjectKey({'K', false});
+        InjectKey({VK_MENU, false});
+      })
+      .Then([&](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, kKeep), static_cast<UINT>(BST_CHECKED));
+        held(VK_RETURN, 3);
+      });
+  EXPECT_EQ(RunForm(), IDOK);
+  for (const UINT id : {static_cast<UINT>(kKeep), static_cast<UINT>(IDOK)})
+    EXPECT_EQ(std::count(g_seen.commands.begin(), g_seen.commands.end(), id), 1) << id;
+  // The next dialog waits for the user, who says Cancel.
+  IdleSteps next(m_owner);
+  next.Key(VK_ESCAPE);
+  EXPECT_EQ(RunForm(), IDCANCEL);
+  InjectKey({VK_RETURN, false});
+  PumpPending();
+}
+
+// On a Russian layout the key of K types 'л': Alt and it reach "&Keep" by the key's letter in the
+// layout's Latin group.
+TEST_F(DialogTest, LettersOnANonLatinLayoutMatchTheirKeysLatinLetter) {
+  using pictavo::user::InjectKey;
+  IdleSteps steps(m_owner);
+  steps
+      .Then([&](HWND) {
+        pictavo::user::KeyInput key{'K', true, U'л'};
+        key.latin = 'k';
+        InjectKey({VK_MENU, true});
+        InjectKey(key);
+        key.down = false;
+        InjectKey(key);
+        InjectKey({VK_MENU, false});
+      })
+      .Then([&](HWND dialog) {
+        EXPECT_EQ(FocusId(), kKeep);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, kKeep), static_cast<UINT>(BST_CHECKED));
+        PressKey(VK_ESCAPE);
+      });
+  EXPECT_EQ(RunForm(), IDCANCEL);
+}
+
 TEST_F(DialogTest, WindowCloseAndDefaultIdAnswerThroughTheDialogProcedure) {
   IdleSteps close(m_owner);
   close.Then([](HWND dialog) { SendMessage(dialog, WM_CLOSE, 0, 0); });

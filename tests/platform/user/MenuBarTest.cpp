@@ -53,6 +53,12 @@ KeyInput Down(UINT vk) {
 KeyInput Up(UINT vk) {
   return KeyInput{vk, false};
 }
+// A key of a Russian layout: it types `cyrillic`; the layout's Latin group has `latin` on it.
+KeyInput Russian(UINT vk, bool down, char32_t cyrillic, char32_t latin) {
+  KeyInput key{vk, down, cyrillic};
+  key.latin = latin;
+  return key;
+}
 
 class MenuBar : public MenuFixture {
  protected:
@@ -173,6 +179,11 @@ TEST_F(MenuBar, KeysOpenTheBarAndDeliverTheCommand) {
       {"Alt+V, Down, Enter", with({Down(VK_MENU), Down('V'), Up('V'), Up(VK_MENU)}, {VK_DOWN, VK_RETURN}),
        kDetails},
       {"Alt, H, A", with({alt[0], alt[1]}, {'H', 'A'}), kAbout},
+      // On a Russian layout the keys of V and D type 'м' and 'в': the letters of their Latin group count.
+      {"Alt+V, D on a Russian layout",
+       {Down(VK_MENU), Russian('V', true, U'м', 'v'), Russian('V', false, U'м', 'v'), Up(VK_MENU),
+        Russian('D', true, U'в', 'd'), Russian('D', false, U'в', 'd')},
+       kDetails},
       {"Right in a popup moves to the next one",
        with({alt[0], alt[1]}, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}), kDetails},
       {"into a submenu and back",
