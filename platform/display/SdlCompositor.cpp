@@ -31,6 +31,59 @@ constexpr int kNoLimit = 1 << 15;
 // make.
 constexpr uint32_t kSetWindowGeometry = 3;
 
+// xdg-activation-v1, which SDL's headers do not hold: its two interfaces as a scanner would
+// write them. A token is asked of the manager, then given back as a string that activates a
+// surface.
+extern const wl_interface kActivationTokenInterface;
+const wl_interface* const kNoTypes[] = {nullptr, nullptr};
+const wl_interface* const kSerialTypes[] = {nullptr, &wl_seat_interface};
+const wl_interface* const kSurfaceTypes[] = {&wl_surface_interface};
+const wl_interface* const kTokenTypes[] = {&kActivationTokenInterface};
+const wl_interface* const kActivateTypes[] = {nullptr, &wl_surface_interface};
+const wl_message kTokenRequests[] = {
+    {"set_serial", "uo", const_cast<const wl_interface**>(kSerialTypes)},
+    {"set_app_id", "s", const_cast<const wl_interface**>(kNoTypes)},
+    {"set_surface", "o", const_cast<const wl_interface**>(kSurfaceTypes)},
+    {"commit", "", const_cast<const wl_interface**>(kNoTypes)},
+    {"destroy", "", const_cast<const wl_interface**>(kNoTypes)},
+};
+const wl_message kTokenEvents[] = {{"done", "s", const_cast<const wl_interface**>(kNoTypes)}};
+const wl_interface kActivationTokenInterface = {
+    "xdg_activation_token_v1", 1, 5, kTokenRequests, 1, kTokenEvents};
+const wl_message kActivationRequests[] = {
+    {"destroy", "", const_cast<const wl_interface**>(kNoTypes)},
+    {"get_activation_token", "n", const_cast<const wl_interface**>(kTokenTypes)},
+    {"activate", "so", const_cast<const wl_interface**>(kActivateTypes)},
+};
+const wl_interface kActivationInterface = {"xdg_activation_v1", 1, 3, kActivationRequests, 0, nullptr};
+constexpr uint32_t kActivationDestroy = 0;
+constexpr uint32_t kGetActivationToken = 1;
+constexpr uint32_t kActivate = 2;
+constexpr uint32_t kTokenSetSurface = 2;
+constexpr uint32_t kTokenCommit = 3;
+constexpr uint32_t kTokenDestroy = 4;
+
+struct TokenListener {
+  void (*done)(void* data, wl_proxy* token, const char* text);
+};
+
+void ActivatorAnnounced(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+  auto* activator = static_cast<wl_proxy**>(data);
+  if (std::strcmp(interface, kActivationInterface.name) == 0 && !*activator)
+    *activator = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kActivationInterface, 1));
+}
+
+void ActivatorWithdrawn(void*, wl_registry*, uint32_t) {}
+
+constexpr wl_registry_listener kActivatorListener{ActivatorAnnounced, ActivatorWithdrawn};
+
+wl_surface* SurfaceOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+  return info.info.wl.surface;
+}
+
 bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -96,6 +149,77 @@ bool SdlDisplay::EndIfDisplayGone() {
   user::EndForLostDisplay(std::string("the connection to the Wayland compositor ") +
                           (name && *name ? name : "wayland-0") + " was lost (" + std::strerror(error) + ")");
   return true;
+}
+
+void SdlDisplay::Native::DropActivation() {
+  if (!activation) return;
+  wl_proxy_marshal_flags(activation, kTokenDestroy, nullptr, wl_proxy_get_version(activation),
+                         WL_MARSHAL_FLAG_DESTROY);
+  activation = nullptr;
+}
+
+void SdlDisplay::BindActivation() {
+  if (!m_wlDisplay) return;
+  m_activationQueue = wl_display_create_queue(m_wlDisplay);
+  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(m_wlDisplay));
+  if (!m_activationQueue || !display) return;
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), m_activationQueue);
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_proxy_wrapper_destroy(display);
+  if (!registry) return;
+  wl_registry_add_listener(registry, &kActivatorListener, &m_activator);
+  wl_display_roundtrip_queue(m_wlDisplay, m_activationQueue);
+  wl_registry_destroy(registry);
+}
+
+void SdlDisplay::ReleaseActivation() {
+  for (auto& [hwnd, native] : m_windows) native->DropActivation();
+  if (m_activator && !m_lost)
+    wl_proxy_marshal_flags(m_activator, kActivationDestroy, nullptr, wl_proxy_get_version(m_activator),
+                           WL_MARSHAL_FLAG_DESTROY);
+  else if (m_activator)
+    wl_proxy_destroy(m_activator);
+  m_activator = nullptr;
+  if (m_activationQueue) wl_event_queue_destroy(m_activationQueue);
+  m_activationQueue = nullptr;
+}
+
+// A window is activated at most once for each ask: a second ask while the compositor has not
+// answered the first adds nothing. Without xdg-activation (or SDL's raise, which asks for it)
+// a Wayland client cannot bring a window forward at all.
+void SdlDisplay::AskActivation(Native& native) {
+  if (!m_activator || native.activation || !native.shown || native.minimized || !IsWindowVisible(native.hwnd))
+    return;
+  wl_surface* surface = SurfaceOf(native.window.get());
+  if (!surface) return;
+  native.activation = wl_proxy_marshal_flags(m_activator, kGetActivationToken, &kActivationTokenInterface,
+                                             wl_proxy_get_version(m_activator), 0, nullptr);
+  if (!native.activation) return;
+  static constexpr TokenListener kListener{ActivationGiven};
+  wl_proxy_add_listener(native.activation,
+                        reinterpret_cast<void (**)()>(const_cast<TokenListener*>(&kListener)), this);
+  const uint32_t version = wl_proxy_get_version(native.activation);
+  wl_proxy_marshal_flags(native.activation, kTokenSetSurface, nullptr, version, 0, surface);
+  wl_proxy_marshal_flags(native.activation, kTokenCommit, nullptr, version, 0);
+}
+
+// The compositor's token for a window: it is activated if it is still shown, and the program
+// still shows it (a hide not yet carried out is as good as done).
+void SdlDisplay::ActivationGiven(void* data, wl_proxy* token, const char* text) {
+  auto* display = static_cast<SdlDisplay*>(data);
+  for (auto& [hwnd, native] : display->m_windows) {
+    if (native->activation != token) continue;
+    wl_surface* surface = SurfaceOf(native->window.get());
+    if (native->shown && !native->minimized && IsWindowVisible(hwnd) && surface)
+      wl_proxy_marshal_flags(display->m_activator, kActivate, nullptr,
+                             wl_proxy_get_version(display->m_activator), 0, text, surface);
+    native->DropActivation();
+    return;
+  }
+}
+
+void SdlDisplay::DispatchActivations() {
+  if (m_activationQueue && !m_lost) wl_display_dispatch_queue_pending(m_wlDisplay, m_activationQueue);
 }
 
 // A window about to show for the first time: a compositor decides on it when it first shows

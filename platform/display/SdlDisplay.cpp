@@ -114,6 +114,7 @@ bool IsPopupKind(HWND hwnd, bool shaped) {
 
 // SDL hides a window it destroys.
 SdlDisplay::Native::~Native() {
+  DropActivation();
   if (window && x && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN))
     x11::AnswerMapWaitIfGone(x, xwindow, false);
 }
@@ -124,6 +125,7 @@ void SdlDisplay::Native::Show() {
 }
 
 void SdlDisplay::Native::Hide() {
+  DropActivation();
   if (x && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN)) x11::AnswerMapWaitIfGone(x, xwindow, false);
   SDL_HideWindow(window.get());
 }
@@ -195,6 +197,7 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   display->m_screenVisual = screenVisual;
   display->m_wayland = wayland;
   if (wayland) display->m_wlDisplay = WaylandConnection();
+  display->BindActivation();
   if (wayland && !(display->m_layout = wayland::KeyboardLayout::Open()))
     std::fprintf(
         stderr, "pictavo: sdl display: the Wayland seat tells no keyboard layout; the right Alt is an Alt\n");
@@ -224,6 +227,7 @@ SdlDisplay::SdlDisplay(std::unique_ptr<media::SdlSubsystem> video, SIZE size, PO
 
 SdlDisplay::~SdlDisplay() {
   // Native windows and cursors go before the video subsystem (members are destroyed in reverse).
+  ReleaseActivation();
   m_windows.clear();
   m_cursors.reset();
 }
@@ -430,8 +434,15 @@ void SdlDisplay::ShowPending() {
       if (native->shown && (now(native.get()) || now(Find(GetWindow(hwnd, GW_OWNER)))))
         StandOverOwner(*native);
   }
-  Restack();
-  if (activated) Activate(*activated);
+  // Mapped on top, in the order shown; the active one is raised once, by its activation.
+  for (const Native* native : shownNow) {
+    m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), native->hwnd), m_stack.end());
+    m_stack.push_back(native->hwnd);
+  }
+  if (activated)
+    Activate(*activated);
+  else
+    Restack();
 }
 
 // An owned window (a dialog) stands over its owner's native window, and a window manager gives
@@ -454,7 +465,8 @@ void SdlDisplay::Restack() {
   std::vector<HWND> order;
   for (const user::TopLevelWindow& w : user::TopLevelWindows()) {
     const Native* native = Find(w.hwnd);
-    if (native && native->shown) order.push_back(w.hwnd);
+    // A window the program hid, its native one not yet hidden, is raised no more.
+    if (native && native->shown && w.visible) order.push_back(w.hwnd);
   }
   std::vector<HWND> current;
   for (HWND hwnd : m_stack) {
@@ -559,7 +571,10 @@ void SdlDisplay::WindowActivated(HWND hwnd) {
 // the keyboard is in one of our windows (or, without a window manager, in nobody's) it is moved
 // to the active one as a window manager would, and never taken from another program.
 void SdlDisplay::Activate(Native& native) {
-  SDL_RaiseWindow(native.window.get());
+  if (m_wayland)
+    AskActivation(native);
+  else
+    SDL_RaiseWindow(native.window.get());
   if (native.x && TakesFocus(native.kind)) {
     const x11::XWindow focus = x11::FocusedWindow(native.x);
     const bool ours = std::any_of(m_windows.begin(), m_windows.end(),
@@ -575,7 +590,9 @@ void SdlDisplay::Activate(Native& native) {
 // Raises a native window without asking for the keyboard: only the active window takes it, and
 // SDL's raise asks the window manager to activate.
 void SdlDisplay::RaiseQuietly(Native& native) {
-  if (!native.x) {
+  if (m_wayland) {
+    AskActivation(native);
+  } else if (!native.x) {
     SDL_RaiseWindow(native.window.get());
   } else if (std::string why; !x11::Raise(native.x, native.xwindow, &why)) {
     std::fprintf(stderr, "pictavo: sdl display: window %p was not raised: %s\n",
@@ -664,6 +681,7 @@ void SdlDisplay::PumpEvents() {
   RunPending();
   SDL_Event event;
   while (!m_lost && SDL_PollEvent(&event)) Handle(event);
+  DispatchActivations();
   if (EndIfDisplayGone()) {
     m_pumping = false;
     return;

@@ -29,6 +29,8 @@
 
 union SDL_Event;
 struct wl_display;
+struct wl_event_queue;
+struct wl_proxy;
 struct _XDisplay;
 
 namespace pictavo::gdi {
@@ -125,6 +127,15 @@ class SdlDisplay final : public user::Display {
   void TellFixedSize(Native& native);
   // The native window's size told the compositor as its geometry.
   void TellGeometry(Native& native);
+  // Activation on Wayland, asked of the compositor through xdg-activation on a queue of the
+  // display's own, so that what comes back is acted on only at a pump and only for a window
+  // still shown. SDL's raise keeps its token past a hide and then names a surface without its
+  // window.
+  void BindActivation();
+  void ReleaseActivation();
+  void AskActivation(Native& native);
+  void DispatchActivations();
+  static void ActivationGiven(void* data, wl_proxy* token, const char* text);
   // Maximize, restore and full screen asked of the compositor as the window (at `rect`) is.
   void AskState(Native& native, const RECT& rect);
   // Whether the compositor holds the window's size: the program's sizes are not shown then.
@@ -245,6 +256,8 @@ class SdlDisplay final : public user::Display {
   // On Wayland: SDL's connection to the compositor. Once the display is gone nothing more is
   // asked of it (from any thread).
   wl_display* m_wlDisplay = nullptr;
+  wl_event_queue* m_activationQueue = nullptr;  // the activations' events, dispatched at each pump
+  wl_proxy* m_activator = nullptr;              // the compositor's xdg_activation_v1; null: none
   std::atomic<bool> m_lost{false};
 };
 

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+struct wl_proxy;
+
 #include <array>
 #include <memory>
 #include <string_view>
@@ -32,6 +34,8 @@ struct SdlDisplay::Native {
   // SDL_ShowWindow and SDL_HideWindow, which wait for the server's word.
   void Show();
   void Hide();
+  // The activation asked for the window and not yet made is let go (SdlCompositor.cpp).
+  void DropActivation();
 
   HWND hwnd = nullptr;
   std::unique_ptr<SDL_Window, SdlWindowDeleter> window;
@@ -56,6 +60,10 @@ struct SdlDisplay::Native {
   SIZE given{};
   bool taking = false;  // the window is being given the compositor's size
   bool retake = false;  // the program sized the window while the compositor holds its size
+  // On Wayland: the activation token asked for the window, until the compositor gives it. It
+  // is let go when the window hides or goes: an activation naming a surface that no longer has
+  // its window is a request sway 1.7 crashes on.
+  wl_proxy* activation = nullptr;
 };
 
 struct SdlDisplay::Cursors {

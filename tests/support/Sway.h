@@ -111,12 +111,39 @@ class SwaySession {
   bool Running() const { return m_running; }
   // The compositor's socket, as a client's WAYLAND_DISPLAY names it: a whole path.
   const std::string& Socket() const { return m_socket; }
+  // Whether sway still runs: it has not ended (crashed) since it started.
+  bool Alive() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid) m_pid = -1;
+    return m_pid > 0;
+  }
+  // The last lines sway wrote, which say why it ended.
+  std::string LogTail() const {
+    std::ifstream in(m_folder / "sway.log");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+  }
   // Ends sway at once, as a crash would: its clients lose their connections.
   void Kill() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+  }
+
+  // What swaymsg says to `command` (one of sway's commands, as a user types it).
+  std::string Command(const std::string& command) const {
+    return m_ipc.empty() ? std::string() : Capture({"swaymsg", "-s", m_ipc, command});
+  }
+  // The names of sway's outputs, in its order.
+  std::vector<std::string> Outputs() const {
+    std::vector<std::string> names;
+    if (m_ipc.empty()) return names;
+    const std::filesystem::path outputs = m_folder / "outputs.json";
+    std::ofstream(outputs) << Capture({"swaymsg", "-s", m_ipc, "-r", "-t", "get_outputs"});
+    std::istringstream in(Capture({"jq", "-r", ".[].name", outputs.string()}));
+    for (std::string name; std::getline(in, name);)
+      if (!name.empty()) names.push_back(name);
+    return names;
   }
 
   // The windows sway shows (its tree's views), as it tells them now.

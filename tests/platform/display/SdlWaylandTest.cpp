@@ -29,6 +29,7 @@
 
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/support/SnapshotPath.h"
+#include "tests/support/Sway.h"
 #include "tests/support/Weston.h"
 
 namespace {
@@ -837,6 +838,85 @@ TEST(SdlWayland, PopupsNearAWindowsEdgesShowWholeInsideItOnAWaylandDesktop) {
   const size_t measured = child.output.find("shown whole inside the window");
   if (measured != std::string::npos)
     std::printf("%s\n", child.output.substr(measured, child.output.find('\n', measured) - measured).c_str());
+}
+
+// Windows raised (brought to the top, activated) and hidden or destroyed at once, before the
+// compositor answered the raise; each on the screen first, the main window over it. Run only as
+// the child of the test below.
+TEST(SdlWaylandChild, WindowsRaisedAndHiddenAtOnce) {
+  if (!std::getenv("PICTAVO_SDL_SWAY_RAISE_CHILD")) GTEST_SKIP() << "run by SdlWayland";
+  const std::string xDisplay = std::getenv("PICTAVO_TEST_X_DISPLAY");
+  unsetenv("DISPLAY");
+  Display* x = XOpenDisplay(xDisplay.c_str());
+  ASSERT_NE(x, nullptr);
+  pictavo::display::SdlDisplay* sdl = FreshDisplay();
+  ASSERT_NE(sdl, nullptr);
+  HWND main = Painted(0, WS_OVERLAPPEDWINDOW, nullptr, RECT{50, 50, 600, 500}, kMainColor);
+  ShowWindow(main, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return FindOnScreen(x, kMainColor).x >= 0; })) << "the main window";
+  constexpr UINT kToTop = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  struct Case {
+    const char* name;
+    void (*raise)(HWND);
+    bool destroy;  // else hidden
+  };
+  const Case kCases[] = {
+      {"brought to the top, then hidden", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, kToTop); },
+       false},
+      {"brought to the top, then destroyed", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, kToTop); },
+       true},
+      {"activated, then hidden", [](HWND w) { SetActiveWindow(w); }, false},
+      {"activated, then destroyed", [](HWND w) { SetActiveWindow(w); }, true},
+  };
+  for (const Case& c : kCases)
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(c.name);
+      HWND w = Painted(0, WS_OVERLAPPEDWINDOW, nullptr, RECT{100, 100, 400, 300}, kKindColor);
+      ShowWindow(w, SW_SHOWNOACTIVATE);
+      ASSERT_TRUE(PumpUntil([&] { return FindOnScreen(x, kKindColor).x >= 0; })) << "not on the screen";
+      SetActiveWindow(main);
+      SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, kToTop);
+      probe::PumpPending();
+      c.raise(w);
+      if (c.destroy)
+        DestroyWindow(w);
+      else
+        ShowWindow(w, SW_HIDE);
+      // Gone from the screen: the compositor has taken every request made before the hide.
+      ASSERT_TRUE(PumpUntil([&] { return FindOnScreen(x, kKindColor).x < 0; })) << "still on the screen";
+      if (IsWindow(w)) DestroyWindow(w);
+    }
+  // One more window shown: the compositor has taken what came after too.
+  HWND last = Painted(0, WS_OVERLAPPEDWINDOW, nullptr, RECT{100, 100, 400, 300}, kKindColor);
+  ShowWindow(last, SW_SHOW);
+  EXPECT_TRUE(PumpUntil([&] { return FindOnScreen(x, kKindColor).x >= 0; })) << "the last window";
+  DestroyWindow(last);
+  DestroyWindow(main);
+  probe::PumpPending();
+  XCloseDisplay(x);
+}
+
+// sway 1.7 crashes (ending the user's session) on an activation for a surface whose window is
+// gone: a raise answered after its window was hidden must not be made.
+TEST(SdlWayland, WindowsRaisedAndHiddenAtOnceLeaveSwayRunning) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::SwaySession::Installed())
+    GTEST_SKIP() << "Xvfb, sway, swaymsg or jq is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  pictavo::test::SwaySession sway(server.Display(), 1024, 768);
+  ASSERT_TRUE(sway.Running()) << "sway did not start";
+  const pictavo::test::ScratchDir scratch;
+  const probe::ChildResult child = probe::RunTestInChild("SdlWaylandChild.WindowsRaisedAndHiddenAtOnce",
+                                                         {{"PICTAVO_SDL_SWAY_RAISE_CHILD", "1"},
+                                                          {"PICTAVO_TEST_X_DISPLAY", server.Display()},
+                                                          {"WAYLAND_DISPLAY", sway.Socket()},
+                                                          {"XDG_RUNTIME_DIR", scratch.Path()},
+                                                          {"DISPLAY", ""},
+                                                          {"SDL_VIDEODRIVER", "wayland"}},
+                                                         180000);
+  EXPECT_TRUE(sway.Alive()) << "sway ended:\n" << sway.LogTail();
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 // A Wayland display that cannot be used: the program says so and shows its windows elsewhere.
