@@ -455,8 +455,10 @@ void AlbumEditorDlg::RefreshOutputFormats() {
 
 BOOL AlbumEditorDlg::OfferOutputPage() {
   if (m_pVideoSheet->GetSafeHwnd() == nullptr || !m_pVideoSheet->IsWindowVisible()) return FALSE;
-  ShowAlbumSheet(0, FALSE);
   SelectPropPage(AlbumPropSheet::kPageCount - 1);
+  m_pVideoSheet->ShowWindow(SW_HIDE);
+  m_albumSheet.ShowWindow(SW_SHOW);
+  m_videoTabs.SetCurSelNoWrap(-1);
   return TRUE;
 }
 
@@ -541,6 +543,8 @@ LRESULT AlbumEditorDlg::OnAlbumTabSelected(WPARAM wParam, LPARAM) {
 }
 
 LRESULT AlbumEditorDlg::OnVideoAlbumTabSelected(WPARAM wParam, LPARAM) {
+  // From the Video Output page Create brought forward, back to the video album's own pages.
+  if (!m_pVideoSheet->IsWindowVisible()) ShowAlbumSheet(1, FALSE);
   m_pVideoSheet->SelectPage(static_cast<int>(wParam));
   return TRUE;
 }

@@ -82,7 +82,9 @@ class AlbumEditorDlg : public CPropertyPage {
   void RefreshOutputFormats();
   // Create from the main menu chose a video file output: the Video Output page, which writes every
   // album, is brought forward when the video-album sheet (which has no such page) is showing, as
-  // in a project of video albums only. TRUE when it was brought forward.
+  // in a project of video albums only. The video album's tab row stays over it, none of its tabs
+  // chosen: the photo album's pages would show an album the video is not made from. TRUE when it
+  // was brought forward.
   BOOL OfferOutputPage();
   AlbumPropSheet& GetAlbumSheet() { return m_albumSheet; }
   CVideoAlbumPropSheet* GetVideoAlbumSheet() { return m_pVideoSheet; }

@@ -42,6 +42,7 @@
 #define IDS_MATCH_AUDIO_CONFIRM 215
 #define IDS_RESET_DURATIONS_CONFIRM 216
 #define IDS_SONGS_TOO_SHORT 218
+#define IDS_SHOW_LONGER_THAN_MUSIC 5283
 #define IDS_TIP_ADD_MUSIC 234
 #define IDS_TIP_MUSIC_LIST 253
 #define IDS_TIP_TRANSITION_LIST 254
@@ -839,6 +840,9 @@ void AlbumOptionsOneDlg::MatchSlideshowToAudio() {
   ShowSlideshowLength(m_pAlbum);
   UpdateUndoButton();
   RepaintTimeline();
+  const CString differs =
+      FitToMusicNote(m_pAlbum->GetTotalLength(), music, LoadLangFormat(IDS_SHOW_LONGER_THAN_MUSIC));
+  if (!differs.IsEmpty()) ::MessageBox(GetSafeHwnd(), differs, kProductName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void AlbumOptionsOneDlg::UndoDurationChange() {

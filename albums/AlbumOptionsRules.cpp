@@ -14,6 +14,15 @@ CString FormatAlbumLength(int nSeconds) {
   return text;
 }
 
+CString FitToMusicNote(int nShowSeconds, int nMusicSeconds, CFormatText strLonger) {
+  if (nShowSeconds <= nMusicSeconds) return CString();
+  CString text;
+  text.Format(strLonger, FormatAlbumLength(nShowSeconds).GetString(),
+              FormatAlbumLength(nMusicSeconds).GetString(),
+              FormatAlbumLength(nShowSeconds - nMusicSeconds).GetString());
+  return text;
+}
+
 BOOL ApplyDurationRule(int& nTransition, int& nPhoto) {
   if (nTransition != 0 || nPhoto != 0) return FALSE;
   nPhoto = 1;

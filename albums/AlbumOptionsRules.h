@@ -15,6 +15,12 @@
 // a negative count shows as 0.
 CString FormatAlbumLength(int nSeconds);
 
+// What "Fit Slideshow to Music" says when the show it fitted still does not end with its music
+// (the photos cannot go below 1 second each): `strLonger` filled with the show's length, the
+// music's and the difference; "" when they end within the same second.
+// (920, 1100) -> ""; (75, 60) -> strLonger with "0:01:15", "0:01:00", "0:00:15".
+CString FitToMusicNote(int nShowSeconds, int nMusicSeconds, CFormatText strLonger);
+
 // The page's duration rule: a slide that neither fades in nor stays would take no time, so when
 // both durations are 0 the photo duration becomes 1. TRUE when it changed the photo duration.
 // (0, 0) -> (0, 1) TRUE; (0, 4) and (2, 0) unchanged.

@@ -23,6 +23,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/user/Message.h"
 #include "render/PhotoCache.h"
+#include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 
 namespace pictavo::render {
@@ -147,7 +148,7 @@ void ForgetReplacedPhotos() {
 }
 
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
-                             const char* made) {
+                             const std::vector<std::string>& starts, const char* made) {
   if (photos.empty() && clips.empty()) return CString();
   CString text;
   if (!photos.empty()) {
@@ -157,7 +158,16 @@ CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::
         made);
     text += CString("\n") + ListedWithoutEnd(photos).c_str();
   }
-  if (!clips.empty()) {
+  // Clips damaged only at their start are said apart: the rest of each played whole.
+  std::vector<std::string> damagedStarts, unread;
+  for (const std::string& clip : clips)
+    (std::find(starts.begin(), starts.end(), clip) != starts.end() ? damagedStarts : unread).push_back(clip);
+  if (!damagedStarts.empty()) {
+    if (!text.IsEmpty()) text += "\n\n";
+    text += LoadLangString(IDS_CLIPS_START_DAMAGED);
+    text += CString("\n") + ListedWithoutEnd(damagedStarts).c_str();
+  }
+  if (!unread.empty()) {
     CString part;
     part.Format(
         "These clips could not be read to their end while the %s was made; their picture stands "
@@ -165,7 +175,7 @@ CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::
         made);
     if (!text.IsEmpty()) text += "\n\n";
     text += part;
-    text += CString("\n") + ListedWithoutEnd(clips).c_str();
+    text += CString("\n") + ListedWithoutEnd(unread).c_str();
   }
   CString end;
   end.Format("\nCheck these files and make the %s again.", made);

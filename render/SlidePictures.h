@@ -101,10 +101,13 @@ void WatchReplacedPhotos(HWND window, UINT message);
 // The message a job's window watches with: wParam the photos replaced so far, lParam 0.
 #define WM_PHOTOS_UNREADABLE (WM_APP + 0x164)
 
+#define IDS_CLIPS_START_DAMAGED 5282  // clips whose first pictures could not be decoded, the rest whole
+
 // What a job that made `made` ("disc", "video") says at its end instead of its success when photos
-// showed as the placeholder or clips could not be read to their end, naming each; "" when none.
+// showed as the placeholder or clips were damaged, naming each; "" when none. Those of `clips` in
+// `starts` are said as damaged at their start, the others as not read to their end.
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
-                             const char* made);
+                             const std::vector<std::string>& starts, const char* made);
 
 // A dark picture of `size` saying that the photo `path` (its file name shown) cannot be read.
 void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path);

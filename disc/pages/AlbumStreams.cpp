@@ -83,8 +83,9 @@ bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key) {
   return false;
 }
 
-CString ReplacedPhotosWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips) {
-  return pictavo::render::UnreadSourcesWarning(photos, clips, "disc");
+CString ReplacedPhotosWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
+                              const std::vector<std::string>& starts) {
+  return pictavo::render::UnreadSourcesWarning(photos, clips, starts, "disc");
 }
 
 }  // namespace pictavo::disc

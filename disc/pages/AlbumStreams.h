@@ -31,9 +31,10 @@ void ForgetAlbumStream(const CDVDAlbumBase& album);
 // (the stream is then made again next time).
 bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key);
 
-// The photos the encoder showed as a placeholder and the clips it could not read to their end since
-// the job began, for the warning at its end: "" when there were none.
+// The photos the encoder showed as a placeholder and the clips it found damaged since the job began
+// (`starts` those damaged only at their start), for the warning at its end: "" when there were none.
 CString ReplacedPhotosWarning(const std::vector<std::string>& photos,
-                              const std::vector<std::string>& clips = {});
+                              const std::vector<std::string>& clips = {},
+                              const std::vector<std::string>& starts = {});
 
 }  // namespace pictavo::disc

@@ -42,8 +42,8 @@ const char* const kPleaseWait = "Please Wait...";
 // skipped project save, a menu made without its chosen background picture, and the music,
 // decorations and fonts that were replaced.
 CString WithReplacedPhotos(const CString& success) {
-  const CString warning =
-      pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
+  const CString warning = pictavo::disc::ReplacedPhotosWarning(
+      pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips(), pictavo::data::DamagedClipStarts());
   return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str() +
          disc_save::SkippedNote() + pictavo::disc::UnusableBackgroundNote() +
          pictavo::render::ReplacedMaterialNotes("The disc was");

@@ -747,8 +747,8 @@ void CPageBurn::OnButtonBurnWrite() {
     if (const std::string placed = pictavo::TakeLastOutputPlaced(); !placed.empty() && options->bOutputImage)
       done += CString("\n\n") + placed.c_str();
     // A disc with placeholders in place of photos is no success: the user is told which.
-    const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(),
-                                                                  pictavo::data::DamagedClips());
+    const CString replaced = pictavo::disc::ReplacedPhotosWarning(
+        pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips(), pictavo::data::DamagedClipStarts());
     // Nor is one without files the user meant for it, though they chose to go on without them.
     const std::string leftOff = disc_files::LeftOffNote(disc_files::LeftOff());
     // Nor is one whose project save was skipped: the next job would encode everything again.

@@ -89,11 +89,17 @@ void CDVDAlbumImage::ClearDurationData() {
 void CDVDAlbumImage::MatchSlideshowToAudioDuration(int transitionSeconds) {
   const int n = GetImageCount();
   m_nOneDuration = std::max(0, transitionSeconds);
+  ResetDVDImageDuration();
   if (n > 0) {
     const long long room = static_cast<long long>(GetMusicTimeLen()) - Get_nTitleDuration() -
                            Get_nCreditDuration() - static_cast<long long>(n) * m_nOneDuration;
-    m_nTwoDuration = SaturatedTotal(std::max(1LL, room / n));
+    const long long each = std::max(1LL, room / n);
+    m_nTwoDuration = SaturatedTotal(each);
+    // The seconds a whole number a slide leaves over go one each to slides spread evenly over the
+    // show, the first keeping the album's duration: the show then ends with its music.
+    const long long extra = each == room / n ? room - each * n : 0;
+    for (int i = 1; i < n; ++i)
+      if ((i + 1) * extra / n != i * extra / n) GetImage(i)->Put_nTwoDuration(static_cast<int>(each + 1));
   }
-  ResetDVDImageDuration();
   MarkChanged();
 }

@@ -99,9 +99,10 @@ class CDVDAlbumImage : public CDVDAlbumBase {
   // Forgets the kept copy.
   void ClearDurationData();
   BOOL HasSavedDuration() const { return m_bHasSavedDuration; }
-  // Makes the slides end with the music: every slide takes the album's durations, the transition
-  // `transitionSeconds` and the display time that fills the music's length after titles and
-  // credits (at least 1 second).
+  // Makes the slides end with the music: every slide takes the transition `transitionSeconds` and
+  // the display time that fills the music's length after titles and credits (at least 1 second),
+  // whole seconds: the album's for the first slide and most others, a second more for slides
+  // spread over the show where the music's seconds do not divide evenly.
   void MatchSlideshowToAudioDuration(int transitionSeconds);
 
   // Per-slide settings by index (the album's for an index outside the slides).

@@ -81,14 +81,34 @@ BOOL CDVDImageText::DrawInto(Gdiplus::Graphics& graphics, float factor, const CT
   std::string text(shown.View());
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   const pictavo::data::TextLook look = pictavo::data::LookOfTextFont(m_font, factor);
+  const std::wstring wide = pictavo::data::Widen(text);
   // The object's box is the text's measured size; an object never measured takes the text's.
   Gdiplus::RectF box = BoxOf(m_ptPosition, m_szSize, factor);
   if (box.Width <= 0 || box.Height <= 0) {
-    const Gdiplus::RectF measured = pictavo::data::MeasureStyledText(pictavo::data::Widen(text), look);
+    const Gdiplus::RectF measured = pictavo::data::MeasureStyledText(wide, look);
     box.Width = measured.X + measured.Width;
     box.Height = measured.Y + measured.Height;
+    pictavo::data::DrawStyledText(graphics, wide, look, box, false);
+    return TRUE;
   }
-  pictavo::data::DrawStyledText(graphics, pictavo::data::Widen(text), look, box, false);
+  // A box measured in other faces than draw the text here (a project made where the font was
+  // whole or other fonts were installed, a font cut since) can be narrower than the text: measured
+  // in the faces that draw it, the text is drawn smaller to fit the box, on the lines the user
+  // made, rather than running past the box and the frame's edges. A text its box was measured for
+  // (its shadow and a little rounding beside it) is drawn as it is.
+  const float shadow = m_font.bShadow ? std::abs(static_cast<float>(m_font.nShadowXOffset)) * factor : 0.0f;
+  const float room = box.Width - shadow;
+  pictavo::data::TextLook fitted = look;
+  float width = pictavo::data::StyledTextSize(wide, fitted).Width;
+  if (width > room + std::max(factor, room / 100))
+    for (int step = 0; step < 8 && width > room && fitted.em > 1; ++step) {
+      const float scale = std::min(0.99f, room / width);
+      fitted.em = std::max(1.0f, fitted.em * scale);
+      fitted.outlineWidth *= scale;
+      fitted.glowSize *= scale;
+      width = pictavo::data::StyledTextSize(wide, fitted).Width;
+    }
+  pictavo::data::DrawStyledText(graphics, wide, fitted, box, false);
   return TRUE;
 }
 

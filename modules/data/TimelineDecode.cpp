@@ -31,21 +31,50 @@ std::mutex& DamagedLock() {
   static std::mutex lock;
   return lock;
 }
-std::vector<std::string>& Damaged() {  // guarded by DamagedLock
-  static std::vector<std::string> clips;
+struct DamagedClip {
+  std::string path;
+  bool start = false;  // its first pictures could not be decoded
+  bool rest = false;   // it was damaged elsewhere, or could not be read to its end
+};
+std::vector<DamagedClip>& Damaged() {  // guarded by DamagedLock
+  static std::vector<DamagedClip> clips;
   return clips;
 }
 
-void NoteDamagedClip(const std::string& path) {
+enum class Damage { kStart, kRest };
+
+void NoteDamagedClip(const std::string& path, Damage damage = Damage::kRest) {
   std::lock_guard guard(DamagedLock());
-  if (std::find(Damaged().begin(), Damaged().end(), path) == Damaged().end()) Damaged().push_back(path);
+  auto it =
+      std::find_if(Damaged().begin(), Damaged().end(), [&](const DamagedClip& c) { return c.path == path; });
+  if (it == Damaged().end()) it = Damaged().insert(Damaged().end(), DamagedClip{path});
+  (damage == Damage::kStart ? it->start : it->rest) = true;
+}
+
+// A picture that ends at the end the file states for it, with the file's sound running on over
+// the rest of the clip's part, is whole: a phone or an editor ends the picture first.
+bool PictureEndsWhole(const media::MediaInfo& info, media::MediaTime shown, const TimelineClip& clip) {
+  const int64_t slack = kClipShortfallMs;
+  return info.hasAudio && info.videoEnd > media::MediaTime::zero() &&
+         media::ToMilliseconds(info.videoEnd - shown) <= slack &&
+         media::ToMilliseconds(info.duration) + slack >= static_cast<int64_t>(clip.end);
 }
 
 }  // namespace
 
 std::vector<std::string> DamagedClips() {
   std::lock_guard guard(DamagedLock());
-  return Damaged();
+  std::vector<std::string> paths;
+  for (const DamagedClip& clip : Damaged()) paths.push_back(clip.path);
+  return paths;
+}
+
+std::vector<std::string> DamagedClipStarts() {
+  std::lock_guard guard(DamagedLock());
+  std::vector<std::string> paths;
+  for (const DamagedClip& clip : Damaged())
+    if (clip.start && !clip.rest) paths.push_back(clip.path);
+  return paths;
 }
 
 void ForgetDamagedClips() {
@@ -161,7 +190,7 @@ HRESULT TimelineDecode::WriteFrames() {
                 "could not be decoded",
                 clip.path.c_str(), static_cast<long long>(media::ToMilliseconds(frame.time)),
                 static_cast<long long>(media::ToMilliseconds(frame.time - at)));
-            NoteDamagedClip(clip.path);
+            NoteDamagedClip(clip.path, Damage::kStart);
           }
           if (frame.damaged) {
             if (damagedFrom < 0) damagedFrom = media::ToMilliseconds(at);
@@ -169,12 +198,19 @@ HRESULT TimelineDecode::WriteFrames() {
           }
           if (!stands && media::ToMilliseconds(at - frame.time - frame.duration) > kClipShortfallMs) {
             stands = true;
-            WriteErrorLog(
-                "Video album: the picture of %s ends at %lld ms, before the clip does; its last "
-                "picture stays",
-                clip.path.c_str(),
-                static_cast<long long>(media::ToMilliseconds(frame.time + frame.duration)));
-            NoteDamagedClip(clip.path);
+            const media::MediaTime shown = frame.time + frame.duration;
+            if (PictureEndsWhole(reader->Info(), shown, clip)) {
+              WriteLog(
+                  "Video album: the picture of %s ends at %lld ms, before its sound does; its last picture "
+                  "stays",
+                  clip.path.c_str(), static_cast<long long>(media::ToMilliseconds(shown)));
+            } else {
+              WriteErrorLog(
+                  "Video album: the picture of %s ends at %lld ms, before the clip does; its last "
+                  "picture stays",
+                  clip.path.c_str(), static_cast<long long>(media::ToMilliseconds(shown)));
+              NoteDamagedClip(clip.path);
+            }
           }
           for (int y = 0; y < fh; ++y) {
             BYTE* row = picture.data() + stride * static_cast<size_t>(h - 1 - (top + y)) +
@@ -207,7 +243,8 @@ HRESULT TimelineDecode::WriteFrames() {
       WriteErrorLog(
           "Video album: %s shows damaged pictures from %lld ms to %lld ms: they could not be decoded",
           clip.path.c_str(), static_cast<long long>(damagedFrom), static_cast<long long>(damagedTo));
-      NoteDamagedClip(clip.path);
+      NoteDamagedClip(clip.path,
+                      damagedFrom <= static_cast<int64_t>(clip.start) ? Damage::kStart : Damage::kRest);
     }
     // A read error ends a file early; the frames after it were the last good one.
     if (reader && reader->Error().code != 0 && !stands) {

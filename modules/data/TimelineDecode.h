@@ -43,11 +43,14 @@ struct TimelineOutput {
   std::function<BOOL(const BYTE* bits, int width, int height)> sink;
 };
 
-// The clips a decode could not read to the end of their part since ForgetDamagedClips (a read
-// error, or the file ends before the part does: the picture then stands still, the sound is
-// silent), each once, in the order met: a job that made a video with them says which at its end.
-// Any thread.
+// The clips a decode could not make whole since ForgetDamagedClips (a read error, pictures the
+// decoder could not make, or the file ends before the part does: the picture then stands still,
+// the sound is silent), each once, in the order met: a job that made a video with them says which
+// at its end. Any thread.
 std::vector<std::string> DamagedClips();
+// Those of them whose only damage is at their start (a damaged first key frame, a recording cut in
+// a group of pictures): the rest of each played whole, and the job's end says so.
+std::vector<std::string> DamagedClipStarts();
 void ForgetDamagedClips();
 // How far short of its part a clip may end without being called damaged: a sound track a little
 // shorter than the picture is common and harmless.

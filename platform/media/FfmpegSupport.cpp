@@ -96,6 +96,10 @@ void FillInfo(Input& input) {
       info.frameRateDen = rate.den;
     }
     info.videoCodec = avcodec_get_name(s->codecpar->codec_id);
+    if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
+      info.videoEnd =
+          FromStreamTime((s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time) + s->duration, s->time_base) -
+          FromStreamTime(input.startTime, AV_TIME_BASE_Q);
   }
 
   if (f->duration != AV_NOPTS_VALUE && f->duration > 0) {

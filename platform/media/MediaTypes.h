@@ -78,6 +78,9 @@ struct MediaInfo {
   int sampleAspectDen = 1;
   PictureTurn turn;
   std::string videoCodec;
+  // Where the picture ends as the file states it (zero when it does not say): short of `duration`
+  // when the sound runs on past the last picture.
+  MediaTime videoEnd{};
   // Audio: the stream's own rate and channel count (before any conversion).
   int sampleRate = 0;
   int channels = 0;

@@ -176,9 +176,11 @@ struct VideoReader::State {
       }
       // After a seek into the middle of a group of pictures the decoder makes the pictures before
       // the next key frame from references it never had: grey, or smeared. At the file's start
-      // such pictures are all there is, and are shown, marked damaged.
+      // the decoder had every reference it needed unless it says otherwise: a clip trimmed by
+      // stream copy starts (by its edit list) after a key frame the decoder was given but does
+      // not deliver.
       if (!keySeen && afterSeek) continue;
-      if (!keySeen || tainted) frame->flags |= AV_FRAME_FLAG_CORRUPT;
+      if (tainted) frame->flags |= AV_FRAME_FLAG_CORRUPT;
       if (!deinterlacer.Active() && !detail::IsInterlaced(*frame, order)) {
         out.time = time;
         out.frame = std::move(frame);

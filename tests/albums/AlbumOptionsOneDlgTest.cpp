@@ -45,7 +45,8 @@ std::string Bin() {
   return bin != nullptr ? bin : ".";
 }
 
-// Every message box or dialog that opens is noted and cancelled at once.
+// Every message box or dialog that opens is noted and cancelled at once; a question is answered
+// Yes instead while g_answerYes is set.
 struct SeenWindow {
   std::string caption;
   std::string text;
@@ -53,6 +54,7 @@ struct SeenWindow {
 std::vector<SeenWindow> g_seen;
 HHOOK g_hook = nullptr;
 std::optional<pictavo::test::AnsweredWindows> g_answered;  // each one cancelled ends in time
+bool g_answerYes = false;
 LRESULT CALLBACK AnswerWindows(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND box = reinterpret_cast<HWND>(wParam);
@@ -63,8 +65,9 @@ LRESULT CALLBACK AnswerWindows(int code, WPARAM wParam, LPARAM lParam) {
     GetWindowText(GetDlgItem(box, pictavo::user::kMessageBoxTextId), text, sizeof text);
     GetWindowText(box, caption, sizeof caption);
     g_seen.push_back({caption, text});
-    PostMessage(box, WM_COMMAND, IDCANCEL, 0);
-    if (g_answered) g_answered->Answered(box, IDCANCEL);
+    const int answer = g_answerYes && GetDlgItem(box, IDYES) != nullptr ? IDYES : IDCANCEL;
+    PostMessage(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+    if (g_answered) g_answered->Answered(box, answer);
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
@@ -111,6 +114,7 @@ class AlbumOptionsOneDlgTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    g_answerYes = false;
     m_page.SetAlbum(nullptr);
     m_page.DestroyWindow();
     GetWindowRegistry()->m_pAlbumListBox = nullptr;
@@ -409,6 +413,39 @@ TEST_F(AlbumOptionsOneDlgTest, MusicWithoutALengthIsNeverTrimmed) {
   EXPECT_EQ(m_album->GetMusicCount(), 2);
   EXPECT_EQ(Text(IDC_OPTIONS_MUSIC_LENGTH), "0:00:00");
   EXPECT_EQ(Text(IDC_OPTIONS_PHOTO_DURATION), "4");  // the last album's values stay shown
+}
+
+// "Fit Slideshow to Music" on five photos with 2-second transitions: 37 s of music take 5 s a photo,
+// two photos a second more, and the show ends with its music without a word; 12 s of music are
+// too short even at 1 second a photo, and the user is told the show's length, the music's and by
+// how much the show runs on.
+TEST_F(AlbumOptionsOneDlgTest, FitToMusicSaysWhenTheShowStillRunsPastItsMusic) {
+  struct Fit {
+    int music;  // seconds
+    const char* photo;
+    const char* length;
+    const char* said;  // after the question; "" for nothing
+  };
+  const Fit kFits[] = {
+      {37, "5", "0:00:37", ""},
+      {12, "1", "0:00:15",
+       "the slideshow lasts 0:00:15, its music 0:00:12, so the slideshow runs on 0:00:03 after the music "
+       "ends"},
+  };
+  g_answerYes = true;
+  for (const Fit& f : kFits) {
+    SCOPED_TRACE(f.music);
+    m_album->RemoveAllBackgroundMusic();
+    AddClips({{"/music/song.mp3", f.music * 1000}});
+    m_page.SetAlbum(m_album);
+    g_seen.clear();
+    m_page.SendMessage(WM_DURATION_BAR_NOTIFY, 0, 0);
+    PumpPending();
+    EXPECT_EQ(Text(IDC_OPTIONS_PHOTO_DURATION), f.photo);
+    EXPECT_EQ(Text(IDC_OPTIONS_SLIDESHOW_LENGTH), f.length);
+    ASSERT_EQ(g_seen.size(), *f.said != '\0' ? 2u : 1u);
+    if (*f.said != '\0') EXPECT_NE(g_seen[1].text.find(f.said), std::string::npos) << g_seen[1].text;
+  }
 }
 
 TEST_F(AlbumOptionsOneDlgTest, AddedMusicFollowsTheSizeRuleAndReplacesTheDefault) {

@@ -43,6 +43,8 @@ class OutputEndToEndTest : public RegistryFixture {};
 constexpr int kCreateMp4 = 33951 + 7;  // Create > MP4 Video: the eighth group
 constexpr int kOutputFolderEdit = 1194;
 constexpr int kBurnButtonBar = 1246;
+constexpr int kVideoAlbumTabs = 1140;
+constexpr int kClipList = 1021;  // the video album's clips
 constexpr int kPhotoDurationEdit = 1099;
 
 // A stand-in for the desktop's opener that notes what it was asked to open.
@@ -429,7 +431,9 @@ TEST_F(OutputEndToEndTest, TwoCopiesWritingOneNameEachKeepTheirOwnVideo) {
 }
 
 // A project of video albums only: its sheet has no Video Output page, so Create > MP4 brings the
-// page forward, and the video of the clips is made from it.
+// page forward under the video album's own tab row (not the photo album's, whose preview and pages
+// would show an album the video is not made from); its first tab goes back to the clips, and the
+// video of the clips is made from the page.
 TEST_F(OutputEndToEndTest, AProjectOfVideoAlbumsOnlyIsMadeFromTheCreateMenu) {
   const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
   ASSERT_TRUE(fs::exists(media + "/clip.mp4")) << "run samples/make-samples.sh";
@@ -453,6 +457,9 @@ TEST_F(OutputEndToEndTest, AProjectOfVideoAlbumsOnlyIsMadeFromTheCreateMenu) {
          << "wait-gone Splash 30\n"
          << "command " << kCreateMp4 << "\n"
          << "snapshot \"" << offered << "\" \"Clips - Talvane Pictavo\"\n"
+         << "click " << kVideoAlbumTabs << " 40 13\n"
+         << "click " << kClipList << "\n"
+         << "command " << kCreateMp4 << "\n"
          << "click " << kOutputFolderEdit << "\n"
          << "key Home\n"
          << "key Shift+End\n"

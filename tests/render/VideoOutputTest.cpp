@@ -23,7 +23,9 @@
 #include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/media/ExitWindows.h"
+#include "platform/res/ResourceModule.h"
 #include "render/PhotoCache.h"
+#include "render/SlidePictures.h"
 #include "shell/SlideshowApp.h"
 #include "tests/render/VideoOutputFixture.h"
 #include "tests/support/HdrClip.h"
@@ -31,6 +33,7 @@
 #include "tests/support/SeeThroughPictures.h"
 #include "tests/support/SnapshotPath.h"
 #include "tests/support/SoundLevel.h"
+#include "tests/support/Tones.h"
 
 using rendertest::Probe;
 using rendertest::VideoOutputTest;
@@ -851,6 +854,15 @@ TEST_F(VideoOutputTest, AClipWhoseFirstSecondsCannotBeDecodedIsSaid) {
   ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
   const std::vector<std::string> damaged = pictavo::data::DamagedClips();
   EXPECT_EQ(damaged, (std::vector<std::string>{grey, cut}));
+  // The end box says their start was damaged and the rest played, not that they ended early.
+  pictavo::res::SetResourceRoot(rendertest::ProgramFolder() + "/resources");  // its words
+  EXPECT_EQ(pictavo::data::DamagedClipStarts(), (std::vector<std::string>{grey, cut}));
+  const std::string said(
+      pictavo::render::UnreadSourcesWarning({}, damaged, pictavo::data::DamagedClipStarts(), "video")
+          .GetString());
+  EXPECT_NE(said.find("These clips start damaged"), std::string::npos) << said;
+  EXPECT_EQ(said.find("could not be read to their end"), std::string::npos) << said;
+  std::printf("%s\n", said.c_str());
   for (const std::string& clip : {grey, cut}) {
     const std::vector<std::string> lines = LogLinesNaming(clip);
     ASSERT_FALSE(lines.empty()) << clip;
@@ -858,6 +870,105 @@ TEST_F(VideoOutputTest, AClipWhoseFirstSecondsCannotBeDecodedIsSaid) {
     std::printf("%s\n", lines.front().c_str());
   }
   EXPECT_TRUE(LogLinesNaming(whole + " ").empty());
+}
+
+// Clips as editing apps and phones make them are whole: one trimmed by stream copy, whose edit
+// list starts between key frames, and one whose sound runs 2 s past its picture (its last picture
+// stands while the sound plays on). Neither is called damaged; the video shows the trimmed clip's
+// pictures as ffmpeg decodes them and plays each clip's tone to its end.
+TEST_F(VideoOutputTest, ClipsTrimmedBetweenKeyFramesOrWithSoundPastTheirPictureAreWhole) {
+  fs::create_directories(m_dir / "clips");
+  const std::string picture = m_dir / "clips/v.mp4", sound = m_dir / "clips/a.m4a";
+  const std::string trimmed = m_dir / "clips/trimmed.mp4", longer = m_dir / "clips/longer sound.mp4";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=s=320x240:r=25:d=10", "-c:v", "libx264", "-g", "100", "-bf", "0",
+                               "-pix_fmt", "yuv420p", picture}));
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "sine=frequency=440:duration=10", "-c:a", "aac", sound}));
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", "3.3", "-i", picture, "-ss",
+                               "3.3", "-i", sound, "-c", "copy", "-t", "5", trimmed}));
+  ASSERT_TRUE(rendertest::Run({"ffmpeg",
+                               "-nostdin",
+                               "-v",
+                               "error",
+                               "-y",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "testsrc=size=320x240:rate=25:duration=3",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "sine=frequency=880:duration=5",
+                               "-c:v",
+                               "libx264",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-c:a",
+                               "aac",
+                               longer}));
+  ASSERT_TRUE(OpenLogFile((m_dir / "pictavo.log").c_str()));  // a log of its own, read afterwards
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Whole");
+  GetProject()->AddAlbum(album);
+  for (const std::string& clip : {trimmed, longer})
+    ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr) << clip;
+  pictavo::data::ForgetDamagedClips();
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  const std::vector<std::string> damaged = pictavo::data::DamagedClips();
+  EXPECT_TRUE(damaged.empty()) << damaged.front();
+  EXPECT_TRUE(pictavo::render::UnreadSourcesWarning({}, damaged, pictavo::data::DamagedClipStarts(), "video")
+                  .IsEmpty());
+  const std::vector<std::string> made = OutputFiles();
+  ASSERT_EQ(made.size(), 1u);
+  for (const double at : {0.0, 0.5, 2.0}) {
+    const std::string ours = pictavo::test::RgbFrame(made[0], at, "", 320, 240);
+    const std::string ffmpegs = pictavo::test::RgbFrame(trimmed, at, "", 320, 240);
+    EXPECT_LT(pictavo::test::MeanDifference(ours, ffmpegs), 8.0) << "at " << at << " s";
+  }
+  const std::vector<int> tones = pictavo::test::TonesBySecond(made[0], {440, 880});
+  ASSERT_GE(tones.size(), 9u);
+  for (size_t second = 0; second < 9; ++second)
+    if (second != 4 && second != 5)  // the cut between the clips falls in these
+      EXPECT_EQ(tones[second], second < 5 ? 440 : 880) << "second " << second;
+  EXPECT_FALSE(LogLinesNaming(longer + " ends at 3000 ms, before its sound does").empty());
+}
+
+// Seven photos fitted to two songs of 11 s and 12 s (each a tone of its own) with 1-second
+// transitions: the whole seconds do not divide evenly, yet the video lasts as long as the music
+// and the second song is heard to its last seconds.
+TEST_F(VideoOutputTest, AShowFittedToItsMusicPlaysEverySongToItsEnd) {
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Wedding");
+  album->GetAlbumEffect()->GetTitleSettings()->bEnabled = 0;
+  album->GetAlbumEffect()->GetCreditSettings()->bEnabled = 0;
+  for (int i = 0; i < 7; ++i)
+    rendertest::AddSlide(*album,
+                         Photo("p" + std::to_string(i) + ".jpg", 320, 240, RGB(30 * i, 90, 200 - 20 * i)), 1,
+                         1, "Fade[TransitionLib]");
+  fs::create_directories(m_dir / "music");
+  for (const auto& [name, tone] :
+       {std::pair{"first.mp3", "440:duration=11"}, std::pair{"second.mp3", "660:duration=12"}}) {
+    const std::string song = m_dir / (std::string("music/") + name);
+    ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 std::string("sine=frequency=") + tone, "-ac", "2", song}));
+    ASSERT_TRUE(album->AddBackgroundMusic(song.c_str())) << song;
+  }
+  album->MatchSlideshowToAudioDuration(1);
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  const std::vector<std::string> made = OutputFiles();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(std::stod(Probe(made[0], "format=duration")), 23.0, 0.3);
+  const std::vector<int> tones = pictavo::test::TonesBySecond(made[0], {440, 660});
+  ASSERT_GE(tones.size(), 22u) << "the video is shorter than its music";
+  for (size_t second = 0; second < 22; ++second)
+    if (second != 11)  // the songs meet in this one
+      EXPECT_EQ(tones[second], second < 11 ? 440 : 660) << "second " << second;
 }
 
 // The photo cache is paused for the whole job, not only while an album of photos is made: a video

@@ -142,6 +142,56 @@ TEST(AlbumDurations, MatchToMusicUndoAndReset) {
   EXPECT_EQ(album.Get_nTwoDuration(3), album.Get_nTwoDuration(-1));
 }
 
+// Fitting the show to its music, as near as whole seconds a slide allow: the album's display time
+// for the first slide and most others, a second more for slides spread over the show, so that the
+// show ends with its music; at 1 second a photo a show still longer than its music stays so.
+TEST(AlbumDurations, FitToMusicEndsWithTheMusicWhereWholeSecondsAllow) {
+  struct Fit {
+    const char* what;
+    int slides, transition, title, credits;
+    std::vector<int> songs;  // seconds, back to back
+    int each;                // the album's display time after the fit
+    int show;                // the album's total length after the fit
+  };
+  const Fit kFits[] = {
+      {"a wedding's ten songs", 300, 2, 10, 10, {110, 110, 110, 110, 110, 110, 110, 110, 110, 110}, 1, 1100},
+      {"an even split", 4, 3, 0, 0, {60}, 12, 60},
+      {"a remainder of two", 7, 1, 0, 0, {11, 12}, 2, 23},
+      {"a remainder of all but one", 5, 0, 2, 0, {31}, 5, 31},
+      {"too many photos", 50, 1, 0, 0, {80}, 1, 100},
+  };
+  for (const Fit& f : kFits) {
+    SCOPED_TRACE(f.what);
+    CDVDAlbumImage album;
+    for (int i = 0; i < f.slides; ++i) album.AddDVDImage(new CDVDImage(&album));
+    _ALBUM_TEXT_SETTINGS* title = album.GetAlbumEffect()->GetTitleSettings();
+    title->bEnabled = f.title > 0;
+    title->nDuration = f.title;
+    _ALBUM_TEXT_SETTINGS* credits = album.GetAlbumEffect()->GetCreditSettings();
+    credits->bEnabled = f.credits > 0;
+    credits->nDuration = f.credits;
+    int start = 0;
+    for (const int seconds : f.songs) {
+      _AUDIO_SOURCE song;
+      song.nSourceLength = song.nTrimEnd = seconds * 1000;
+      song.nStartPos = start;
+      start += seconds * 1000;
+      album.AddBackgroundMusic(song);
+    }
+    album.MatchSlideshowToAudioDuration(f.transition);
+    EXPECT_EQ(album.Get_nTwoDuration(-1), f.each);
+    EXPECT_EQ(album.Get_nTwoDuration(0), f.each) << "the first slide shows the album's time";
+    EXPECT_EQ(album.GetTotalLength(), f.show);
+    for (int i = 0; i < f.slides; ++i) {
+      EXPECT_EQ(album.Get_nOneDuration(i), f.transition) << i;
+      EXPECT_TRUE(album.Get_nTwoDuration(i) == f.each || album.Get_nTwoDuration(i) == f.each + 1) << i;
+    }
+    // The longer slides spread over the show: no two halves differ by more than a second.
+    const int half = album.Get_nSlideshowLen(f.slides / 2 - 1);
+    EXPECT_LE(std::abs(2 * half - album.Get_nSlideshowLen(-1)), 2 * (f.each + 1 + f.transition));
+  }
+}
+
 TEST(ProjectFrames, FrameRateFollowsTheActiveProfileElseTheTvSystem) {
   CAVOutputProfileManager* manager = CDVDProject::GetAVOutputProfileManager();
   manager->Set_pActiveProfileGroup(nullptr);

@@ -1,6 +1,7 @@
 // A text object's box is measured as its text is drawn, each character in the face that draws it:
 // set in a font of the user's cut inside its glyph table, the characters lost past the cut come from
-// another face, and the text still stands inside its box, centred. Fontconfig reads its
+// another face, and the text still stands inside its box, centred; a box a project gives that is
+// narrower than the text drawn in those faces holds the text all the same. Fontconfig reads its
 // configuration once a process, so the text is measured and drawn in a child that starts with the
 // test's own fonts folder.
 #include <gtest/gtest.h>
@@ -92,8 +93,57 @@ void DrawTheCaptions() {
   }
 }
 
+// In the child: a caption whose box a project gives (placed and sized where the font was whole, or
+// on another machine), narrower than the text drawn in the faces here, in a 1280-pixel frame: its
+// ink stays inside the box and off the frame's edges.
+void DrawTheCaptionInItsGivenBox() {
+  const std::string state = std::getenv(kChildCase);
+  _DVDImageTextFont font{};
+  CDVDImageText::SetDefaultTextFontData(&font);
+  std::snprintf(font.szFaceName, sizeof font.szFaceName, "%s", "Pictavo Cut");
+  font.nFontSize = 72;
+  font.bShadow = 0;
+  font.nAlign = 1;
+  font.clrText = RGB(255, 255, 0);
+  CDVDImageText text;
+  text.SetDVDImageTextFont(&font);
+  text.Set_strText("Trunco \u00C4\u00D6\u00DC abc xyz 123 \u20AC \u00BD \u03A9");
+  text.Set_ptPosition(POINT{40, 200});
+  text.Set_szSize(CSize(688, 120));
+  constexpr int kWidth = 1280, kHeight = 720;
+  const float factor = kWidth / 768.0f;
+  Gdiplus::Bitmap bitmap(kWidth, kHeight, Gdiplus::PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(255, 0, 0, 128));
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    ASSERT_TRUE(text.DrawInto(graphics, factor, nullptr));
+  }
+  pictavo::test::Picture picture{kWidth, kHeight, {}};
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      Gdiplus::Color colour;
+      bitmap.GetPixel(x, y, &colour);
+      picture.rgb.insert(picture.rgb.end(), {colour.GetR(), colour.GetG(), colour.GetB()});
+    }
+  EXPECT_TRUE(pictavo::test::WritePng(pictavo::test::SnapshotPath("text-object-given-box-" + state + ".png"),
+                                      picture));
+  const auto inked = [&](int x, int y) { return GetGValue(picture.At(x, y)) > 96; };
+  const std::vector<pictavo::test::InkSpan> columns =
+      pictavo::test::InkColumns(kWidth, pictavo::test::InkSpan{0, kHeight - 1}, inked);
+  ASSERT_FALSE(columns.empty()) << "no ink";
+  const int left = static_cast<int>(40 * factor), right = static_cast<int>((40 + 688) * factor);
+  std::printf("%s given box: box %d..%d, ink %d..%d of %d\n", state.c_str(), left, right,
+              columns.front().from, columns.back().to, kWidth);
+  EXPECT_GE(columns.front().from, left - 2) << "the first letter reaches out of its box";
+  EXPECT_LE(columns.back().to, right + 2) << "the last letter reaches out of its box";
+}
+
 TEST(TextObjectBox, TheTextStandsInsideItsBoxWhateverFaceDrawsIt) {
-  if (std::getenv(kChildCase) != nullptr) return DrawTheCaptions();
+  if (std::getenv(kChildCase) != nullptr) {
+    DrawTheCaptions();
+    return DrawTheCaptionInItsGivenBox();
+  }
   if (!fs::is_regular_file(pictavo::test::kDejaVuSans)) GTEST_SKIP() << "no DejaVu Sans";
   // The font whole, cut at a third (the Greek letters and the ellipsis partly lost), not installed.
   for (const char* state : {"whole", "third", "absent"}) {

@@ -464,6 +464,31 @@ TEST(VideoReader, PicturesMadeFromADamagedKeyFrameAreMarkedDamaged) {
   }
 }
 
+// A clip trimmed by stream copy (`ffmpeg -ss 3.3 -i clip -c copy`) starts, by its edit list,
+// between key frames: the decoder was given the key frame before the cut and makes every picture
+// whole, as ffmpeg's own decoding shows them. None is marked damaged.
+TEST(VideoReader, AClipTrimmedBetweenKeyFramesIsWholeFromItsFirstPicture) {
+  const std::string source =
+      Fixture("long-gop.mp4", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=10", "-c:v", "libx264", "-g",
+                               "100", "-bf", "0", "-pix_fmt", "yuv420p"});
+  const std::string trimmed = Fixture("trimmed.mp4", {"-ss", "3.3", "-i", source, "-c", "copy", "-t", "5"});
+  auto reader = VideoReader::Open(trimmed);
+  ASSERT_TRUE(reader);
+  VideoFrame frame;
+  int pictures = 0, damaged = 0;
+  while (reader->NextFrame(frame, 320, 240) == VideoResult::kFrame) {
+    const int64_t ms = pictavo::media::ToMilliseconds(frame.time);
+    if (frame.damaged) ++damaged;
+    if (ms == 0 || ms == 400) {
+      const std::string reference = pictavo::test::RgbFrame(trimmed, ms / 1000.0, "", 320, 240);
+      EXPECT_LT(pictavo::test::MeanDifference(RgbOf(frame), reference), 2.0) << "at " << ms << " ms";
+    }
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 120);
+  EXPECT_EQ(damaged, 0) << "of " << pictures << " pictures";
+}
+
 TEST(VideoReader, FilesWithoutPicturesFailWithAReason) {
   struct Case {
     std::string name;
