@@ -9,6 +9,7 @@
 #include "modules/data/ImageSprite.h"
 #include "modules/data/ProjectMedia.h"
 #include "modules/data/StyledText.h"
+#include "modules/data/TextLayers.h"
 #include "modules/data/TextMacro.h"
 #include "modules/data/UnreadDecorations.h"
 #include "platform/gdi/Gdi.h"
@@ -80,15 +81,27 @@ BOOL CDVDImageText::DrawInto(Gdiplus::Graphics& graphics, float factor, const CT
   if (shown.IsEmpty() || factor <= 0) return FALSE;
   std::string text(shown.View());
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  const pictavo::data::TextLook look = pictavo::data::LookOfTextFont(m_font, factor);
-  // The object's box is the text's measured size; an object never measured takes the text's.
-  Gdiplus::RectF box = BoxOf(m_ptPosition, m_szSize, factor);
-  if (box.Width <= 0 || box.Height <= 0) {
-    const Gdiplus::RectF measured = pictavo::data::MeasureStyledText(pictavo::data::Widen(text), look);
-    box.Width = measured.X + measured.Width;
-    box.Height = measured.Y + measured.Height;
-  }
-  pictavo::data::DrawStyledText(graphics, pictavo::data::Widen(text), look, box, false);
+  // Everything the drawing depends on besides the graphics: the words as shown, the style as
+  // stored, the scale and the box.
+  std::string key;
+  key.reserve(text.size() + sizeof m_font + 32);
+  key.append(text).push_back('\0');
+  key.append(reinterpret_cast<const char*>(&m_font), sizeof m_font);
+  key.append(reinterpret_cast<const char*>(&factor), sizeof factor);
+  for (const LONG value : {m_ptPosition.x, m_ptPosition.y, m_szSize.cx, m_szSize.cy})
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  pictavo::data::DrawThroughLayer(graphics, key, [&](Gdiplus::Graphics& into) {
+    const pictavo::data::TextLook look = pictavo::data::LookOfTextFont(m_font, factor);
+    const std::wstring wide = pictavo::data::Widen(text);
+    // The object's box is the text's measured size; an object never measured takes the text's.
+    Gdiplus::RectF box = BoxOf(m_ptPosition, m_szSize, factor);
+    if (box.Width <= 0 || box.Height <= 0) {
+      const Gdiplus::RectF measured = pictavo::data::MeasureStyledText(wide, look);
+      box.Width = measured.X + measured.Width;
+      box.Height = measured.Y + measured.Height;
+    }
+    pictavo::data::DrawStyledText(into, wide, look, box, false);
+  });
   return TRUE;
 }
 
