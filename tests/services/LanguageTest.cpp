@@ -316,8 +316,10 @@ TEST_F(LanguageTest, ALanguageSwitchedAtRunTimeGivesItsOwnWords) {
       {"lang_eng.ini", &other, "", "Video Codec", "zel_en.xml"},  // no such file there
       {"lang_eng.ini", &folder, "Output Settings", "Video Codec", "zel_de.xml"},
   };
+  const ScratchDir* root = &folder;
   for (const Case& c : kCases) {
-    pictavo::shell::SetLanguageRoot(c.root->Path());
+    if (c.root != root) pictavo::shell::SetLanguageRoot(c.root->Path());
+    root = c.root;
     Use(c.file);
     for (int ask = 0; ask < 2; ++ask) {
       EXPECT_EQ(ReadLangValue("DIALOG_IDD_62000", "title"), c.title) << c.file << " " << ask;
