@@ -501,11 +501,19 @@ void AlbumEditorDlg::StartClipThumbnails() {
 
 LRESULT AlbumEditorDlg::OnClipThumbnailsMade(WPARAM, LPARAM) {
   if (m_pClipThumbnails == nullptr) return 0;
-  if (pictavo::data::ClipThumbnailLoader::Apply(*GetProject(), m_pClipThumbnails->Take()) == 0) return 0;
-  RedrawAlbumList();
+  const std::vector<_DV_LIST_ITEM_DATA*> given =
+      pictavo::data::ClipThumbnailLoader::Apply(*GetProject(), m_pClipThumbnails->Take());
+  if (given.empty()) return 0;
+  // An album's card shows its first clip: the list is painted again when one of those came.
+  const CDVDProject* project = GetProject();
+  bool cover = false;
+  for (int a = 0; a < project->GetAlbumCount() && !cover; ++a)
+    if (const auto* album = dynamic_cast<const CDVDAlbumMovie*>(project->GetAlbum(a)))
+      cover = std::find(given.begin(), given.end(), album->Get_pVideoItemData(0)) != given.end();
+  if (cover) RedrawAlbumList();
   CVideoAlbumPage* clips = m_pVideoSheet->GetClipPage();
   if (clips != nullptr && clips->GetSafeHwnd() != nullptr && clips->IsWindowVisible())
-    ::RedrawWindow(clips->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    clips->ShowNewThumbnails(given);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "albums/VideoAlbumPage.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumMessages.h"
@@ -217,6 +218,7 @@ void CVideoAlbumPage::ShowMovieAlbum(CDVDAlbumMovie* pAlbum) {
   if (m_list.GetSafeHwnd() == nullptr) return;
   m_list.SetRedraw(FALSE);
   m_list.DeleteAllItems();
+  m_pictures.Clear();
   for (int i = 0; m_pShown != nullptr && i < m_pShown->Get_nVideoItemCount(); ++i) {
     _DV_LIST_ITEM_DATA* clip = m_pShown->Get_pVideoItemData(i);
     const int row = m_list.InsertItem(i, ClipNumberText(i + 1));
@@ -414,18 +416,7 @@ void CVideoAlbumPage::DrawClipTile(CDC* pDC, int nRow, CPoint origin, int nImage
   m_tiles.Draw(pDC, nImage, origin, ILD_NORMAL);
   const _DV_LIST_ITEM_DATA* clip = ClipOfRow(nRow);
   if (clip == nullptr) return;
-  if (clip->pThumbBits != nullptr && clip->nThumbWidth > 0 && clip->nThumbHeight > 0) {
-    // The clip at its own shape (the thumbnail's pixels are square), bars of black around it.
-    const RECT box{origin.x + 24, origin.y + 8, origin.x + kTile - 24, origin.y + 8 + 60};
-    RECT place = box;
-    CDVDImage::CalcZoomRect(box, SIZE{clip->nThumbWidth, clip->nThumbHeight}, &place, 1);
-    pDC->FillSolidRect(&box, RGB(0, 0, 0));
-    const int old = pDC->SetStretchBltMode(HALFTONE);
-    ::StretchDIBits(pDC->GetSafeHdc(), place.left, place.top, place.right - place.left,
-                    place.bottom - place.top, 0, 0, clip->nThumbWidth, clip->nThumbHeight, clip->pThumbBits,
-                    &clip->bmiThumb, DIB_RGB_COLORS, SRCCOPY);
-    pDC->SetStretchBltMode(old);
-  }
+  m_pictures.Draw(pDC, *clip, RECT{origin.x + 24, origin.y + 8, origin.x + kTile - 24, origin.y + 8 + 60});
   CFont font;
   font.CreatePointFont(72, "Microsoft Sans Serif", pDC);
   CFont* oldFont = pDC->SelectObject(&font);
@@ -463,6 +454,19 @@ void CVideoAlbumPage::DrawClipTile(CDC* pDC, int nRow, CPoint origin, int nImage
   pDC->SetTextColor(oldColor);
   pDC->SetBkMode(oldMode);
   pDC->SelectObject(oldFont);
+}
+
+void CVideoAlbumPage::ShowNewThumbnails(const std::vector<_DV_LIST_ITEM_DATA*>& clips) {
+  if (!m_bThumbnailView || m_list.GetSafeHwnd() == nullptr || clips.empty()) return;
+  const std::unordered_set<const _DV_LIST_ITEM_DATA*> changed(clips.begin(), clips.end());
+  CRect client;
+  m_list.GetClientRect(&client);
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    if (changed.count(ClipOfRow(row)) == 0) continue;
+    CRect bounds, shown;
+    if (m_list.GetItemRect(row, &bounds, LVIR_BOUNDS) && shown.IntersectRect(&bounds, &client))
+      m_list.InvalidateRect(&shown, TRUE);
+  }
 }
 
 LRESULT CVideoAlbumPage::OnCustomDraw(NMLVCUSTOMDRAW* pDraw) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "albums/ClipTilePictures.h"
 #include "controls/LayoutMgr.h"
 #include "controls/ListCtrls.h"
 #include "platform/base/Array.h"
@@ -56,6 +58,8 @@ class CVideoAlbumPage : public CPropertyPage {
   // The selected clips dropped on the album list at a screen point: moved (or copied) into the
   // video album there, or into a new one below the last album. 1 when they went somewhere.
   int DropClipsOnAlbum(int x, int y, BOOL bCopy);
+  // These clips' thumbnails came or changed: their tiles are painted again, the others not.
+  void ShowNewThumbnails(const std::vector<_DV_LIST_ITEM_DATA*>& clips);
   // The picture of one tile for a drag, masked with RGB(10, 2, 12); null without a clip.
   CImageList* CreateClipDragImage(int nRow);
   CListCtrl& GetListCtrl() { return m_list; }
@@ -103,6 +107,7 @@ class CVideoAlbumPage : public CPropertyPage {
   int m_nDetailsSpacingX = 0;
   int m_nDetailsSpacingY = 0;
   CImageList m_tiles;
+  CClipTilePictures m_pictures;  // the shown album's
   CDVDAlbumMovie** m_ppAlbum;
   CDVDAlbumMovie* m_pShown = nullptr;
   std::unique_ptr<CListCtrlDragHelper> m_pDragHelper;

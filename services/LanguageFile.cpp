@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,16 +29,6 @@ namespace {
 constexpr DWORD kMaxValue = 8192;
 // The longest string resource in bytes: 32767 characters of up to four bytes.
 constexpr int kMaxStringResource = 4 * 32767 + 1;
-
-struct LanguageRoot {
-  std::mutex lock;
-  std::string folder;  // guarded by lock; "" for the program's folder
-};
-
-LanguageRoot& TheLanguageRoot() {
-  static LanguageRoot root;
-  return root;
-}
 
 // A value cut at kMaxValue - 1 bytes may end inside a character: the partial one goes.
 void DropPartialCharacter(std::string& text) {
@@ -70,26 +61,85 @@ void NoteUnreadableFile(const std::string& path) {
            why.c_str());
 }
 
+// The current language file and the values lookups found in it, kept until another file is
+// current: a paint of a page of clip tiles asked the file for the same words on every tile, and
+// each ask resolved its path and looked at it again. Which file is current is compared on every
+// lookup without a file system call (the root and the record's file name), so a switch at run
+// time reads the new file at once. Any thread.
+class LanguageValues {
+ public:
+  static LanguageValues& Instance() {
+    static LanguageValues* const values = new LanguageValues;  // never destroyed: usable from exit code
+    return *values;
+  }
+
+  void SetRoot(std::string folder) {
+    std::lock_guard guard(m_lock);
+    m_root = std::move(folder);
+    // A test's folder may hold other files under the same name as the last one's.
+    m_known = false;
+  }
+
+  std::string Path() {
+    std::lock_guard guard(m_lock);
+    Follow();
+    return m_path;
+  }
+
+  struct Found {
+    std::string value;  // "" when missing
+    std::string path;   // the file's
+    bool read = false;  // read from the file just now, not kept from before
+  };
+  Found Value(LPCTSTR section, LPCTSTR key) {
+    std::lock_guard guard(m_lock);
+    Follow();
+    std::string name = section != nullptr ? section : "";
+    name += '\n';
+    name += key != nullptr ? key : "";
+    if (const auto kept = m_values.find(name); kept != m_values.end()) return {kept->second, m_path, false};
+    std::vector<char> buffer(kMaxValue, '\0');
+    const DWORD length = GetPrivateProfileStringA(section, key, "", buffer.data(), kMaxValue, m_path.c_str());
+    std::string value(buffer.data(), length);
+    if (length == kMaxValue - 1) DropPartialCharacter(value);
+    m_values.emplace(std::move(name), value);
+    return {std::move(value), m_path, true};
+  }
+
+ private:
+  // Makes the kept path and values those of the current file. Under m_lock.
+  void Follow() {
+    const std::string name(GetLangIniFile().View());
+    if (m_known && name == m_name) return;
+    const std::string folder = m_root.empty() ? CDVDProject::GetExeFilePath().Str() : m_root;
+    m_path = pictavo::path::ResolveNoCase(pictavo::path::Join(pictavo::path::Join(folder, "Lang"), name));
+    m_name = name;
+    m_values.clear();
+    m_known = true;
+  }
+
+  std::mutex m_lock;
+  std::string m_root;    // guarded by m_lock; "" for the program's folder
+  bool m_known = false;  // guarded; m_name, m_path and m_values are those of the current file
+  std::string m_name;    // guarded; the record's file name they were read for
+  std::string m_path;    // guarded
+  std::unordered_map<std::string, std::string> m_values;  // guarded; "section\nkey" to its value
+};
+
 }  // namespace
 
 namespace pictavo::shell {
 void SetLanguageRoot(std::string folder) {
-  LanguageRoot& root = TheLanguageRoot();
-  std::lock_guard guard(root.lock);
-  root.folder = std::move(folder);
+  LanguageValues::Instance().SetRoot(std::move(folder));
 }
 }  // namespace pictavo::shell
 
 namespace langfile {
 
 std::string ReadRaw(LPCTSTR lpszSection, LPCTSTR lpszKey) {
-  std::vector<char> buffer(kMaxValue, '\0');
-  const CString path = GetLangIniFilePath();
-  const DWORD length = GetPrivateProfileStringA(lpszSection, lpszKey, "", buffer.data(), kMaxValue, path);
-  if (length == 0) NoteUnreadableFile(path.Str());
-  std::string value(buffer.data(), length);
-  if (length == kMaxValue - 1) DropPartialCharacter(value);
-  return value;
+  LanguageValues::Found found = LanguageValues::Instance().Value(lpszSection, lpszKey);
+  if (found.read && found.value.empty()) NoteUnreadableFile(found.path);
+  return std::move(found.value);
 }
 
 void TurnEscapes(std::string& text, bool tabs) {
@@ -116,15 +166,7 @@ void TurnEscapes(std::string& text, bool tabs) {
 }  // namespace langfile
 
 CString GetLangIniFilePath() {
-  std::string folder;
-  {
-    LanguageRoot& root = TheLanguageRoot();
-    std::lock_guard guard(root.lock);
-    folder = root.folder;
-  }
-  if (folder.empty()) folder = CDVDProject::GetExeFilePath().Str();
-  const std::string path = pictavo::path::Join(pictavo::path::Join(folder, "Lang"), GetLangIniFile().View());
-  return CString(pictavo::path::ResolveNoCase(path));
+  return CString(LanguageValues::Instance().Path());
 }
 
 CString TakeLanguageFileRefusal() {

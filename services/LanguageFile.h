@@ -3,8 +3,9 @@
 // the program (string table, dialog and menu resources); a language file overrides them one by
 // one. Sections: [STRING] by string id, [DIALOG_IDD_<id>] with "title" and control ids,
 // [MENU] by command id ("<id>p" for a popup), [DICTIONARY] by the English word, [ZEL_SKIN] "xml"
-// for the skin file. Nothing is cached: every lookup reads the file, so a language switch takes
-// effect at once. Files are UTF-8. UI thread only.
+// for the skin file. The current file is read once and its values kept until the language
+// record names another file or the root changes: a language switch takes effect at the next
+// lookup. Files are UTF-8. Any thread.
 #pragma once
 
 #include <string>

@@ -147,18 +147,19 @@ std::vector<ClipThumbnailLoader::Made> ClipThumbnailLoader::Take() {
   return std::exchange(m_made, {});
 }
 
-int ClipThumbnailLoader::Apply(CDVDProject& project, const std::vector<Made>& made) {
+std::vector<_DV_LIST_ITEM_DATA*> ClipThumbnailLoader::Apply(CDVDProject& project,
+                                                            const std::vector<Made>& made) {
   std::unordered_map<std::string, const ClipThumbnail*> byKey;
   for (const Made& one : made)
     if (one.thumbnail) byKey[KeyOf(one.request.path, one.request.at)] = &*one.thumbnail;
-  if (byKey.empty()) return 0;
-  int given = 0;
+  std::vector<_DV_LIST_ITEM_DATA*> given;
+  if (byKey.empty()) return given;
   ForEachClip(project, [&](_DV_LIST_ITEM_DATA& clip) {
     if (clip.pThumbBits != nullptr) return;
     const auto found = byKey.find(KeyOf(ClipThumbnailFile(clip), ClipThumbnailTime(clip)));
     if (found == byKey.end()) return;
     SetClipThumbnail(clip, *found->second);
-    ++given;
+    given.push_back(&clip);
   });
   return given;
 }

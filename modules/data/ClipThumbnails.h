@@ -64,8 +64,8 @@ class ClipThumbnailLoader {
   // What was made since the last Take, of the current list.
   std::vector<Made> Take();
   // Gives the made thumbnails to the clips of `project` without one that they were made for: the
-  // number of clips given one. The thread that owns the project.
-  static int Apply(CDVDProject& project, const std::vector<Made>& made);
+  // clips given one. The thread that owns the project.
+  static std::vector<_DV_LIST_ITEM_DATA*> Apply(CDVDProject& project, const std::vector<Made>& made);
 
  private:
   void Run();

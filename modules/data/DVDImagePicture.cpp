@@ -349,6 +349,9 @@ BOOL CDVDImage::DrawObjects(CxImage* picture) const {
                                 static_cast<float>(place.bottom - place.top) / static_cast<float>(frame.cy));
   pictavo::data::FrameGraphics graphics(*picture);
   if (graphics.Get() == nullptr) return FALSE;
+  // Bounded by the picture, a text is drawn through pixels kept for its next frame (TextLayers.h).
+  graphics.Get()->SetClip(
+      Gdiplus::Rect(0, 0, static_cast<INT>(picture->GetWidth()), static_cast<INT>(picture->GetHeight())));
   for (const CDVDImageSpriteArray* layer : layers)
     if (layer != nullptr)
       for (INT_PTR i = 0; i < layer->GetSize(); ++i) {

@@ -70,13 +70,14 @@ void ForEachMediaFile(
 namespace pictavo::data {
 
 ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(project) {
-  // A file a slide at least: 100,000 files moved over and over as the list grew cost the window's
-  // thread a third of this walk.
-  size_t slides = 0;
+  // Counted by the walk that notes them, so the list is made once at its size: 100,000 files moved
+  // over and over as it grew cost the window's thread a third of this walk, and a list made for the
+  // slides alone was moved whole by the album's music that comes after them.
+  size_t files = 0;
   for (int a = 0; a < project.GetAlbumCount(); ++a)
-    if (const CDVDAlbumBase* album = project.GetAlbum(a); album != nullptr && album->IsImageAlbum())
-      slides += static_cast<size_t>(std::max(0, static_cast<const CDVDAlbumImage*>(album)->GetImageCount()));
-  m_files.reserve(slides);
+    if (const CDVDAlbumBase* album = project.GetAlbum(a))
+      ForEachMediaFile(*album, [&files](MediaKind, const CString&, const CDVDImage*) { ++files; });
+  m_files.reserve(files);
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
     const CDVDAlbumBase* album = project.GetAlbum(a);
     // Disc menus draw each album's cover from its thumbnail, and their workers only read it: the

@@ -9,6 +9,7 @@
 #include "modules/data/ImageSprite.h"
 #include "modules/data/ProjectMedia.h"
 #include "modules/data/StyledText.h"
+#include "modules/data/TextLayers.h"
 #include "modules/data/TextMacro.h"
 #include "modules/data/UnreadDecorations.h"
 #include "platform/gdi/Gdi.h"
@@ -80,35 +81,46 @@ BOOL CDVDImageText::DrawInto(Gdiplus::Graphics& graphics, float factor, const CT
   if (shown.IsEmpty() || factor <= 0) return FALSE;
   std::string text(shown.View());
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  const pictavo::data::TextLook look = pictavo::data::LookOfTextFont(m_font, factor);
-  const std::wstring wide = pictavo::data::Widen(text);
-  // The object's box is the text's measured size; an object never measured takes the text's.
-  Gdiplus::RectF box = BoxOf(m_ptPosition, m_szSize, factor);
-  if (box.Width <= 0 || box.Height <= 0) {
-    const Gdiplus::RectF measured = pictavo::data::MeasureStyledText(wide, look);
-    box.Width = measured.X + measured.Width;
-    box.Height = measured.Y + measured.Height;
-    pictavo::data::DrawStyledText(graphics, wide, look, box, false);
-    return TRUE;
-  }
-  // A box measured in other faces than draw the text here (a project made where the font was
-  // whole or other fonts were installed, a font cut since) can be narrower than the text: measured
-  // in the faces that draw it, the text is drawn smaller to fit the box, on the lines the user
-  // made, rather than running past the box and the frame's edges. A text its box was measured for
-  // (its shadow and a little rounding beside it) is drawn as it is.
-  const float shadow = m_font.bShadow ? std::abs(static_cast<float>(m_font.nShadowXOffset)) * factor : 0.0f;
-  const float room = box.Width - shadow;
-  pictavo::data::TextLook fitted = look;
-  float width = pictavo::data::StyledTextSize(wide, fitted).Width;
-  if (width > room + std::max(factor, room / 100))
-    for (int step = 0; step < 8 && width > room && fitted.em > 1; ++step) {
-      const float scale = std::min(0.99f, room / width);
-      fitted.em = std::max(1.0f, fitted.em * scale);
-      fitted.outlineWidth *= scale;
-      fitted.glowSize *= scale;
-      width = pictavo::data::StyledTextSize(wide, fitted).Width;
+  // Everything the drawing depends on besides the graphics: the words as shown, the style as
+  // stored, the scale and the box.
+  std::string key;
+  key.reserve(text.size() + sizeof m_font + 32);
+  key.append(text).push_back('\0');
+  key.append(reinterpret_cast<const char*>(&m_font), sizeof m_font);
+  key.append(reinterpret_cast<const char*>(&factor), sizeof factor);
+  for (const LONG value : {m_ptPosition.x, m_ptPosition.y, m_szSize.cx, m_szSize.cy})
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  pictavo::data::DrawThroughLayer(graphics, key, [&](Gdiplus::Graphics& into) {
+    const pictavo::data::TextLook look = pictavo::data::LookOfTextFont(m_font, factor);
+    const std::wstring wide = pictavo::data::Widen(text);
+    // The object's box is the text's measured size; an object never measured takes the text's.
+    Gdiplus::RectF box = BoxOf(m_ptPosition, m_szSize, factor);
+    if (box.Width <= 0 || box.Height <= 0) {
+      const Gdiplus::RectF measured = pictavo::data::MeasureStyledText(wide, look);
+      box.Width = measured.X + measured.Width;
+      box.Height = measured.Y + measured.Height;
+      pictavo::data::DrawStyledText(into, wide, look, box, false);
+      return;
     }
-  pictavo::data::DrawStyledText(graphics, wide, fitted, box, false);
+    // A box measured in other faces than draw the text here (a project made where the font was
+    // whole or other fonts were installed, a font cut since) can be narrower than the text: measured
+    // in the faces that draw it, the text is drawn smaller to fit the box, on the lines the user
+    // made, rather than running past the box and the frame's edges. A text its box was measured for
+    // (its shadow and a little rounding beside it) is drawn as it is.
+    const float shadow = m_font.bShadow ? std::abs(static_cast<float>(m_font.nShadowXOffset)) * factor : 0.0f;
+    const float room = box.Width - shadow;
+    pictavo::data::TextLook fitted = look;
+    float width = pictavo::data::StyledTextSize(wide, fitted).Width;
+    if (width > room + std::max(factor, room / 100))
+      for (int step = 0; step < 8 && width > room && fitted.em > 1; ++step) {
+        const float scale = std::min(0.99f, room / width);
+        fitted.em = std::max(1.0f, fitted.em * scale);
+        fitted.outlineWidth *= scale;
+        fitted.glowSize *= scale;
+        width = pictavo::data::StyledTextSize(wide, fitted).Width;
+      }
+    pictavo::data::DrawStyledText(into, wide, fitted, box, false);
+  });
   return TRUE;
 }
 

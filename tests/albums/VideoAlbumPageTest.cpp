@@ -10,6 +10,7 @@
 #include "albums/VideoAlbumPage.h"
 #include "albums/VideoClipRules.h"
 #include "modules/buttonbar/CoolButtonBar.h"
+#include "modules/data/ClipThumbnails.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
 #include "platform/display/Display.h"
@@ -240,6 +241,73 @@ TEST_F(VideoAlbumPageTest, TilesShowEachClipAtItsOwnShapeAndUpright) {
     EXPECT_NEAR(marks.round, 1.0, 0.06) << c.name;
     EXPECT_TRUE(marks.Upright(2.0)) << c.name;
     std::printf("%s: disk %.3f wide per high, %.1f rows\n", c.name, marks.round, marks.heightPx);
+  }
+}
+
+// A clip whose thumbnail came or changed has its own tile painted again, the others not, and the
+// tile shows the new picture however the thumbnail was replaced (the tiles keep their pictures
+// scaled between paints).
+TEST_F(VideoAlbumPageTest, ANewThumbnailIsPaintedIntoItsOwnTileAlone) {
+  if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+  CDVDAlbumMovie* album = AlbumOf({"a.mp4", "b.mp4", "c.mp4"});
+  Select({});
+  editor.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pictavo::test::PumpPending();
+  int shots = 0;
+  // The middle of each tile's picture as the screen shows it.
+  const auto middles = [&] {
+    const std::string shot =
+        pictavo::test::SnapshotPath("video-page-new-thumbnail-" + std::to_string(shots++) + ".png");
+    EXPECT_TRUE(pictavo::display::Headless()->SaveSnapshot(shot, owner.GetSafeHwnd()));
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture));
+    CRect list, window;
+    Rows().GetWindowRect(&list);
+    owner.GetWindowRect(&window);
+    std::vector<COLORREF> colours;
+    for (int row = 0; row < 3; ++row) {
+      CRect tile;
+      Rows().GetItemRect(row, &tile, LVIR_BOUNDS);
+      const int x = list.left - window.left + tile.left + 64, y = list.top - window.top + tile.top + 38;
+      colours.push_back(x < picture.width && y < picture.height ? picture.At(x, y) : CLR_INVALID);
+    }
+    return colours;
+  };
+  const std::vector<COLORREF> before = middles();
+  _DV_LIST_ITEM_DATA& clip = *album->Get_pVideoItemData(1);
+  struct Case {
+    const char* how;
+    COLORREF colour;
+    bool inPlace;  // the thumbnail's own bits overwritten
+  };
+  const Case kCases[] = {
+      {"a new thumbnail", RGB(250, 0, 0), false},
+      {"the same bits overwritten", RGB(0, 0, 250), true},
+      {"a new one again", RGB(0, 250, 0), false},
+  };
+  for (const Case& c : kCases) {
+    pictavo::data::ClipThumbnail solid;
+    solid.width = 160;
+    solid.height = 120;
+    for (int i = 0; i < 160 * 120; ++i)
+      solid.bits.insert(solid.bits.end(), {GetBValue(c.colour), GetGValue(c.colour), GetRValue(c.colour)});
+    if (c.inPlace)
+      std::copy(solid.bits.begin(), solid.bits.end(), clip.pThumbBits);
+    else
+      pictavo::data::SetClipThumbnail(clip, solid);
+    Page().ShowNewThumbnails({&clip});
+    CRect update, tile, client;
+    EXPECT_TRUE(Rows().GetUpdateRect(&update)) << c.how;
+    Rows().GetItemRect(1, &tile, LVIR_BOUNDS);
+    Rows().GetClientRect(&client);
+    tile.IntersectRect(&tile, &client);
+    EXPECT_EQ(update, tile) << c.how << ": the changed tile alone is painted again";
+    Rows().UpdateWindow();
+    pictavo::test::PumpPending();
+    const std::vector<COLORREF> now = middles();
+    EXPECT_EQ(now[1], c.colour) << c.how;
+    EXPECT_EQ(now[0], before[0]) << c.how;
+    EXPECT_EQ(now[2], before[2]) << c.how;
   }
 }
 

@@ -290,6 +290,46 @@ TEST_F(LanguageTest, DictionaryAndSkinFile) {
   EXPECT_EQ(GetSkinFileName(), "zel_de.xml");
 }
 
+// The file is read once and its words kept, for the file the record names in the root's folder:
+// a language switched while the program runs gives its own words at once, however often the
+// words were asked before, and so does another folder holding a file of the same name.
+TEST_F(LanguageTest, ALanguageSwitchedAtRunTimeGivesItsOwnWords) {
+  WriteLanguage("lang_deu.ini", kGerman);
+  WriteLanguage("lang_eng.ini", kEnglish);
+  ScratchDir other;
+  std::filesystem::create_directories(other / "Lang");
+  WriteWholeFile(
+      other / "Lang/lang_deu.ini",
+      "[DIALOG_IDD_62000]\ntitle=Andere\n[DICTIONARY]\nVideo Codec=Kodek\n[ZEL_SKIN]\nxml=zel_x.xml\n");
+  struct Case {
+    const char* file;
+    const ScratchDir* root;
+    const char* title;
+    const char* word;
+    const char* skin;
+  };
+  const Case kCases[] = {
+      {"lang_deu.ini", &folder, "Ausgabe\teinstellungen", "Videocodec", "zel_en.xml"},
+      {"lang_eng.ini", &folder, "Output Settings", "Video Codec", "zel_de.xml"},
+      {"lang_deu.ini", &folder, "Ausgabe\teinstellungen", "Videocodec", "zel_en.xml"},
+      {"lang_deu.ini", &other, "Andere", "Kodek", "zel_x.xml"},
+      {"lang_eng.ini", &other, "", "Video Codec", "zel_en.xml"},  // no such file there
+      {"lang_eng.ini", &folder, "Output Settings", "Video Codec", "zel_de.xml"},
+  };
+  const ScratchDir* root = &folder;
+  for (const Case& c : kCases) {
+    if (c.root != root) pictavo::shell::SetLanguageRoot(c.root->Path());
+    root = c.root;
+    Use(c.file);
+    for (int ask = 0; ask < 2; ++ask) {
+      EXPECT_EQ(ReadLangValue("DIALOG_IDD_62000", "title"), c.title) << c.file << " " << ask;
+      EXPECT_EQ(TranslateDictionaryWord("Video Codec"), c.word) << c.file << " " << ask;
+      EXPECT_EQ(GetSkinFileName(), c.skin) << c.file << " " << ask;
+    }
+    EXPECT_EQ(std::string(GetLangIniFilePath().GetString()), *c.root / (std::string("Lang/") + c.file));
+  }
+}
+
 TEST_F(LanguageTest, SplitBracketList) {
   struct Case {
     const char* text;

@@ -102,7 +102,11 @@ TEST_F(ClipThumbnails, TheReadLeavesThemToTheLoaderWhichMakesEachOnce) {
   loader.Start(wanted);
   const std::vector<ClipThumbnailLoader::Made> made = TakeWhenReady(loader, 3);
   ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(ClipThumbnailLoader::Apply(*project, made), 4);
+  const std::vector<_DV_LIST_ITEM_DATA*> given = ClipThumbnailLoader::Apply(*project, made);
+  EXPECT_EQ(given,
+            (std::vector<_DV_LIST_ITEM_DATA*>{album->Get_pVideoItemData(0), album->Get_pVideoItemData(1),
+                                              album->Get_pVideoItemData(2), album->Get_pVideoItemData(3)}))
+      << "the clips given one, so that only their tiles are painted again";
   for (int i : {0, 2, 3}) {
     const _DV_LIST_ITEM_DATA& clip = *album->Get_pVideoItemData(i);
     ASSERT_NE(clip.pThumbBits, nullptr) << i;
@@ -116,7 +120,7 @@ TEST_F(ClipThumbnails, TheReadLeavesThemToTheLoaderWhichMakesEachOnce) {
   EXPECT_GT(bgr[0], 200) << "blue";
   EXPECT_LT(bgr[2], 60);
   EXPECT_EQ(album->Get_pVideoItemData(4)->pThumbBits, nullptr) << "the missing clip";
-  EXPECT_EQ(ClipThumbnailLoader::Apply(*project, made), 0) << "given once";
+  EXPECT_TRUE(ClipThumbnailLoader::Apply(*project, made).empty()) << "given once";
 
   // A project replaced before the window takes them: what was made is dropped with it.
   project->NewProject();
