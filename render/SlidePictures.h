@@ -101,8 +101,9 @@ void WatchReplacedPhotos(HWND window, UINT message);
 // The message a job's window watches with: wParam the photos replaced so far, lParam 0.
 #define WM_PHOTOS_UNREADABLE (WM_APP + 0x164)
 
-// What a job that made `made` ("disc", "video") says at its end instead of its success when photos
-// showed as the placeholder or clips could not be read to their end, naming each; "" when none.
+// What a job that made `made` ("the disc", "the video", a [DICTIONARY] word) says at its end instead of its
+// success when photos showed as the placeholder or clips could not be read to their end, naming each; "" when
+// none.
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
                              const char* made);
 

@@ -79,7 +79,7 @@ bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key) {
 }
 
 CString ReplacedPhotosWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips) {
-  return pictavo::render::UnreadSourcesWarning(photos, clips, "disc");
+  return pictavo::render::UnreadSourcesWarning(photos, clips, "the disc");
 }
 
 }  // namespace pictavo::disc
