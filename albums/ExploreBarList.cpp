@@ -14,6 +14,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/ImageLoadManager.h"
 #include "modules/log/Log.h"
+#include "platform/base/ShownName.h"
 #include "platform/comctl/AfxImageList.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileSystem.h"
@@ -225,7 +226,7 @@ void ExploreBarDlg::DrawThumbnailTile(CDC* pDC, int nRow, int x, int y, int nTil
     slide->DrawFileDesc(pDC->GetSafeHdc(), CPoint(x, y));
   } else {
     CRect caption(x, y + kTileSize, x + kTileSize, y + kTileTextBottom);
-    pDC->DrawText(m_list.GetItemText(nRow, BROWSER_COLUMN_NAME), &caption,
+    pDC->DrawText(CString(pictavo::ShownName(m_list.GetItemText(nRow, BROWSER_COLUMN_NAME).View())), &caption,
                   DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
 }

@@ -108,7 +108,9 @@ CString DownloadVersionFile(const CString& strURL, const CString& strLocalPath, 
     if (auto* http = dynamic_cast<CHttpFile*>(remote.get())) {
       DWORD status = 0;
       if (http->QueryInfoStatusCode(status) && status != HTTP_STATUS_OK) {
-        result.Format("The server answered with HTTP status %lu.\n", static_cast<unsigned long>(status));
+        result.Format(TranslateDictionaryFormat("The server answered with HTTP status %lu."),
+                      static_cast<unsigned long>(status));
+        result += "\n";
         return result;
       }
     }

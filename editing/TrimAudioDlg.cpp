@@ -13,6 +13,7 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/mfc/Dc.h"
 #include "platform/user/Metrics.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMinor.h"
 
@@ -89,7 +90,7 @@ BOOL CTrimAudioDlg::OnInitDialog() {
   // The length divides every bar position: a clip without one cannot be trimmed.
   if (m_pSource == nullptr || m_pSource->nSourceLength <= 0) {
     CString text;
-    text.Format("The length of %s is not known, so it cannot be trimmed.",
+    text.Format(TranslateDictionaryFormat("The length of %s is not known, so it cannot be trimmed."),
                 m_pSource != nullptr ? m_pSource->strPathName.GetString() : "");
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDCANCEL);

@@ -229,7 +229,7 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
   const std::vector<std::string> clips = pictavo::data::DamagedClips();
   const CString unread =
-      pictavo::render::UnreadSourcesWarning(photos, clips, pictavo::data::DamagedClipStarts(), "video");
+      pictavo::render::UnreadSourcesWarning(photos, clips, pictavo::data::DamagedClipStarts(), "the video");
   // Nor are they whole where music, decorations or fonts were replaced (fonts the main window
   // said as the job met them are not said again).
   const CString music = pictavo::render::ReplacedMaterialNotes("The videos were");

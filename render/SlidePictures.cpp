@@ -19,10 +19,12 @@
 #include "modules/image/PictureHeader.h"
 #include "modules/log/Log.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/ShownName.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Path.h"
 #include "platform/user/Message.h"
 #include "render/PhotoCache.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 
@@ -150,12 +152,12 @@ void ForgetReplacedPhotos() {
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
                              const std::vector<std::string>& starts, const char* made) {
   if (photos.empty() && clips.empty()) return CString();
+  const CString output = TranslateDictionaryWord(made);
   CString text;
   if (!photos.empty()) {
-    text.Format(
-        "These photos could not be read while the %s was made; a placeholder picture shows in their "
-        "place:",
-        made);
+    text.Format(TranslateDictionaryFormat("These photos could not be read while %s was made; a placeholder "
+                                          "picture shows in their place:"),
+                output.GetString());
     text += CString("\n") + ListedWithoutEnd(photos).c_str();
   }
   // Clips damaged only at their start are said apart: the rest of each played whole.
@@ -169,17 +171,17 @@ CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::
   }
   if (!unread.empty()) {
     CString part;
-    part.Format(
-        "These clips could not be read to their end while the %s was made; their picture stands "
-        "still or is black, their sound silent, where they could not be read:",
-        made);
+    part.Format(TranslateDictionaryFormat("These clips could not be read to their end while %s was made; "
+                                          "their picture stands still or is black, their sound silent, "
+                                          "where they could not be read:"),
+                output.GetString());
     if (!text.IsEmpty()) text += "\n\n";
     text += part;
     text += CString("\n") + ListedWithoutEnd(unread).c_str();
   }
   CString end;
-  end.Format("\nCheck these files and make the %s again.", made);
-  return text + end;
+  end.Format(TranslateDictionaryFormat("Check these files and make %s again."), output.GetString());
+  return text + "\n" + end;
 }
 
 void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path) {
@@ -189,9 +191,11 @@ void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path) {
   picture.Fill(kPlaceholderBackground);
   const int lineHeight = static_cast<int>(std::max<long>(h / 10, 8));
   const int mid = static_cast<int>(h / 2);
+  // Drawn into the video: in the user's language, the name with its directional controls shown.
   const TextLine lines[] = {
-      {"This photo cannot be shown:", mid - lineHeight, mid},
-      {CString(pictavo::path::FileName(path != nullptr ? path : "")), mid, mid + lineHeight},
+      {TranslateDictionaryWord("This photo cannot be shown:"), mid - lineHeight, mid},
+      {CString(pictavo::ShownName(pictavo::path::FileName(path != nullptr ? path : ""))), mid,
+       mid + lineHeight},
   };
   DrawLines(picture, lines, std::size(lines), std::max(lineHeight * 5 / 8, 6), kPlaceholderText);
 }
@@ -211,9 +215,9 @@ void MakeNoPhotosPicture(CxImage& picture, SIZE size) {
     }
   }
   const TextLine lines[] = {
-      {"There are no photos in this slideshow.", 228, 268},
-      {"To avoid this screen, please add", 268, 308},
-      {"your photos in slideshow.", 308, 348},
+      {TranslateDictionaryWord("There are no photos in this slideshow."), 228, 268},
+      {TranslateDictionaryWord("To avoid this screen, please add"), 268, 308},
+      {TranslateDictionaryWord("your photos in slideshow."), 308, 348},
   };
   DrawLines(art, lines, std::size(lines), 26, RGB(255, 255, 255));
   if (size.cx > 0 && size.cy > 0 && (size.cx != kNoPhotosSize.cx || size.cy != kNoPhotosSize.cy))

@@ -103,9 +103,9 @@ void WatchReplacedPhotos(HWND window, UINT message);
 
 #define IDS_CLIPS_START_DAMAGED 5282  // clips whose first pictures could not be decoded, the rest whole
 
-// What a job that made `made` ("disc", "video") says at its end instead of its success when photos
-// showed as the placeholder or clips were damaged, naming each; "" when none. Those of `clips` in
-// `starts` are said as damaged at their start, the others as not read to their end.
+// What a job that made `made` ("the disc", "the video", a [DICTIONARY] word) says at its end instead of
+// its success when photos showed as the placeholder or clips were damaged, naming each; "" when none.
+// Those of `clips` in `starts` are said as damaged at their start, the others as not read to their end.
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
                              const std::vector<std::string>& starts, const char* made);
 

@@ -15,6 +15,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/DataWords.h"
 #include "modules/data/OutputProfile.h"
 #include "modules/data/RunFolder.h"
 #include "modules/data/SingleFlag.h"
@@ -282,8 +283,10 @@ void CSlideshowApp::ForgetRecentProject(LPCTSTR lpszPath) {
 
 CString CSlideshowApp::ProjectSaveFilter() {
   CString filter;
-  filter.Format("%s Project File(*.%s)|*.%s||", GetProductTitle().GetString(), kProjectExtension,
-                kProjectExtension);
+  // The type's name holds the product's name: translated as a whole, not by the file dialog's word.
+  CString name;
+  name.Format(TranslateDictionaryFormat("%s Project File"), GetProductTitle().GetString());
+  filter.Format("%s(*.%s)|*.%s||", name.GetString(), kProjectExtension, kProjectExtension);
   return filter;
 }
 
@@ -449,6 +452,7 @@ void CSlideshowApp::InitProgramServices() {
   CDVDProject* project = GetProject();
   CDVDProject::SetRunPhotoToVideoMode(1);
   CAVOutputProfile::SetProcProfileTranslateDictionary(TranslateDictionaryWord);
+  pictavo::data::SetWordTranslator(TranslateDictionaryWord);
   CDVDProject::SetGlobalDVDProject(project);
   CDVDProject::SetDefaultDVDMenuTemplate("19basic.xml");
   CDVDProject::SetProjectExtName("r7m");

@@ -17,6 +17,7 @@
 #include "platform/res/Resources.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "services/LangFormat.h"
 
 char g_szNeroImageFile[260];
 
@@ -397,7 +398,7 @@ int AddDvdVideoFiles(NeroFsContainer* container, const char* dvdFolder, HWND own
     if (!FileExists(path)) {
       if (!required) return true;
       CString text;
-      text.Format("DVD file : %s is missing!", path.c_str());
+      text.Format(TranslateDictionaryFormat("DVD file : %s is missing!"), path.c_str());
       Ask(owner, text, "", MB_OK | MB_ICONERROR);
       return false;
     }

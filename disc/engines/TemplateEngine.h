@@ -1,6 +1,8 @@
 // The web-album template language: HTML with "$Name" variables, "<ca:if "$Name">" ... "</ca:if>"
 // and "<ca:else>" ... "</ca:else>" blocks, "<%=" expressions ";%>" in tags, "<% %>" script blocks
-// (written as one space) and iterator blocks the generator repeats once per photo.
+// (written as one space) and iterator blocks the generator repeats once per photo. Words in
+// "<ca:word>" ... "</ca:word>" are put in the user's language as the generator loads a page
+// (TranslateTemplateWords), before the pass reads it.
 //
 // The engine state is process-wide and not re-entrant: one pass at a time, on the web-album
 // worker thread, which holds the "WebAlbumEncode" flag for the whole generation.

@@ -26,11 +26,13 @@
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PlainFile.h"
+#include "platform/base/ShownName.h"
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangDate.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
@@ -152,20 +154,20 @@ int Clamp(int value, int fallback) {
   return value > 0 && value <= kLargestBox ? value : fallback;
 }
 
+// A photo's or the album's date as the user's language writes dates.
 CString FormatFileTime(const struct tm& t, bool withTime) {
-  CString text;
-  if (withTime)
-    text.Format("%d.%.2d.%.2d %.2d:%.2d:%.2d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                t.tm_sec);
-  else
-    text.Format("%d.%.2d.%.2d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  return text;
+  return CString(LanguageDateText(t, withTime));
 }
 
 CString Extension(const CString& file) {
   std::string_view ext = path::Extension(file.View());
   if (!ext.empty()) ext.remove_prefix(1);
   return HtmlEscape(CString(ext));
+}
+
+// A label as the pages show it: a name's directional controls visible, so it cannot pass for another.
+CString Shown(const CString& label) {
+  return CString(pictavo::ShownName(label.View()));
 }
 
 void Set(LPCTSTR name, const CString& value) {
@@ -208,8 +210,9 @@ int Generation::Run() {
   if (!fault.IsEmpty()) {
     Post(WM_WEBALBUM_PROGRESS, 0);
     CString message;
-    message.Format("The web-album template %s cannot be used: %s. No web album was made.",
-                   std::string(path::FileName(m_template)).c_str(), fault.GetString());
+    message.Format(
+        TranslateDictionaryFormat("The web-album template %s cannot be used: %s. No web album was made."),
+        std::string(path::FileName(m_template)).c_str(), fault.GetString());
     return Stop(1, message);
   }
   for (LPCTSTR folder : {"slides", "thumbs", "res"}) CDVDProject::CreateAllDirectories(Out(folder));
@@ -433,24 +436,29 @@ int Generation::CopyResources() const {
 int Generation::LoadPage(LPCTSTR name, bool needed) {
   CString refused;
   m_loaded = LoadTemplateText(TemplateFile(name), &refused) != FALSE;
-  if (m_loaded) return 0;
+  if (m_loaded) {
+    SetTemplateText(TranslateTemplateWords(g_templateText));
+    return 0;
+  }
   if (!refused.IsEmpty()) {
     // Changed since the template was checked: still never published.
     CString message;
-    message.Format("The web-album template's page %s cannot be used: %s. No web album was made.", name,
-                   refused.GetString());
+    message.Format(TranslateDictionaryFormat(
+                       "The web-album template's page %s cannot be used: %s. No web album was made."),
+                   name, refused.GetString());
     return Stop(1, message);
   }
   if (!needed) return 0;
   CString message;
-  message.Format("Cannot find %s.", name);
+  message.Format(TranslateDictionaryFormat("Cannot find %s."), name);
   return Stop(1, message);
 }
 
 int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& page) {
   if (passResult == TEMPLATE_PASS_DAMAGED || (passResult == 0 && !EndTemplatePage())) {
     CString message;
-    message.Format("The web-album template %s is damaged (%s).", templateName, g_templateError.GetString());
+    message.Format(TranslateDictionaryFormat("The web-album template %s is damaged (%s)."), templateName,
+                   g_templateError.GetString());
     return Stop(1, message);
   }
   if (passResult != 0) return passResult;
@@ -480,7 +488,8 @@ int Generation::WriteFlashAlbum() {
       node.AddAttribute("yslide", photo.slideHeight);
       node.AddAttribute("comm", "");
       CString info;
-      info.Format("Image information %d:  %s", static_cast<int>(k), photo.path.GetString());
+      info.Format(TranslateDictionaryFormat("Image information %d:  %s"), static_cast<int>(k),
+                  photo.path.GetString());
       node.AddAttribute("listtext", info);
       node.SetValue(photo.label);
       node.Flush();
@@ -538,8 +547,8 @@ void Generation::SetItemNames(const WebPhoto& photo, LPCTSTR prefix) const {
   Set("ImageComment", "");
   Set("ImagePath", p + "slides/" + photo.encoded + ".jpg");
   Set("ThumbnailPath", p + "thumbs/" + photo.encoded + ".jpg");
-  Set("ImageFullLabel", HtmlEscape(photo.label));
-  Set("ImageLabel", HtmlEscape(ShortenLabel(photo.label)));
+  Set("ImageFullLabel", HtmlEscape(Shown(photo.label)));
+  Set("ImageLabel", HtmlEscape(Shown(ShortenLabel(photo.label))));
 }
 
 int Generation::WriteHtmlAlbum() {
@@ -569,6 +578,7 @@ int Generation::WriteHtmlAlbum() {
   struct tm local {};
   localtime_r(&now, &local);
   Set("CurrentTime", FormatFileTime(local, true));
+  Set("Language", HtmlEscape(LanguageTag().c_str()));
 
   if (const int r = LoadPage("frameset.htt", false); r != 0) return r;
   m_frames = m_loaded;
@@ -691,8 +701,8 @@ int Generation::WriteSlidePages() {
       Set("ThumbnailPath", "../thumbs/" + photo.encoded + ".jpg");
       Set("ImagePath", photo.encoded + ".jpg");
       Set("CurrentSlide", photo.encoded + ".html");
-      Set("ImageFullLabel", HtmlEscape(photo.label));
-      Set("ImageLabel", HtmlEscape(ShortenLabel(photo.label)));
+      Set("ImageFullLabel", HtmlEscape(Shown(photo.label)));
+      Set("ImageLabel", HtmlEscape(Shown(ShortenLabel(photo.label))));
     };
     setCurrent();
     SetInt("ImageWidth", photo.slideWidth);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/base/Utf8.h"
+#include "services/LanguageFile.h"
 
 CString HtmlEscape(LPCTSTR text) {
   std::string out;
@@ -64,4 +65,42 @@ CString ShortenLabel(LPCTSTR label) {
   }
   if (characters <= 10) return CString(text);
   return CString(text.substr(0, cutAt)) + "..";
+}
+
+CString TranslateTemplateWords(const CString& text) {
+  constexpr std::string_view kOpen = "<ca:word>", kClose = "</ca:word>";
+  const std::string_view in = text.View();
+  std::string out;
+  out.reserve(in.size());
+  size_t at = 0;
+  for (;;) {
+    const size_t open = in.find(kOpen, at);
+    const size_t close = open == std::string_view::npos ? open : in.find(kClose, open + kOpen.size());
+    if (close == std::string_view::npos) break;
+    out.append(in.substr(at, open - at));
+    const std::string english(in.substr(open + kOpen.size(), close - open - kOpen.size()));
+    const CString words = TranslateDictionaryWord(english.c_str());
+    // The language file's words as text: markup in them stays letters; "$" stays a variable.
+    for (const char c : words.View()) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        default:
+          out += c;
+      }
+    }
+    at = close + kClose.size();
+  }
+  out.append(in.substr(at));
+  return CString(out);
 }

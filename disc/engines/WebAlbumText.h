@@ -12,3 +12,8 @@ CString UrlEncodeName(LPCTSTR name);
 // A label of more than 10 characters cut to its first 8 and "..", counted in characters, not
 // bytes, so UTF-8 text is never cut inside a character.
 CString ShortenLabel(LPCTSTR label);
+// A template's words in the user's language: every "<ca:word>Browse the photos</ca:word>" becomes
+// the language file's [DICTIONARY] entry for "Browse the photos" (the words themselves without
+// one), as HTML text. "$Name" variables in the words stay for the page's pass to fill in, so a
+// translation may put them where its language wants them. A word left open stays as written.
+CString TranslateTemplateWords(const CString& text);

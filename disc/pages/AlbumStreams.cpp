@@ -85,7 +85,7 @@ bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key) {
 
 CString ReplacedPhotosWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
                               const std::vector<std::string>& starts) {
-  return pictavo::render::UnreadSourcesWarning(photos, clips, starts, "disc");
+  return pictavo::render::UnreadSourcesWarning(photos, clips, starts, "the disc");
 }
 
 }  // namespace pictavo::disc

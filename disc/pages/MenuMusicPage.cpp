@@ -164,7 +164,8 @@ BOOL CMenuMusicPage::AcceptFile(const CString& path, BOOL bCheckDuration) {
   if (!pictavo::disc::menu_rules::MusicFileSizeAccepted(path,
                                                         static_cast<unsigned long long>(status.m_size))) {
     CString text;
-    text.Format("The file %s is corrupt or the size is too small.", path.GetString());
+    text.Format(TranslateDictionaryFormat("The file %s is corrupt or the size is too small."),
+                path.GetString());
     ::MessageBox(m_hWnd, text, LoadLangString(IDS_BOX_INVALID_FILE, "Invalid File"),
                  MB_OK | MB_ICONEXCLAMATION);
     return FALSE;

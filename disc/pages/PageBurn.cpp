@@ -456,11 +456,13 @@ void CPageBurn::ShowDiscFigure() {
   } else if (status.running && status.measuring && status.planned && status.total > 0) {
     CString progress;
     if (status.clipSample > 0)
-      progress.Format("Measuring a sample of the photos and clips for the disc's size: %d of %d.",
+      progress.Format(TranslateDictionaryFormat(
+                          "Measuring a sample of the photos and clips for the disc's size: %d of %d."),
                       static_cast<int>(status.done), static_cast<int>(status.total));
     else if (status.sample > 0)
-      progress.Format("Measuring a sample of the photos for the disc's size: %d of %d.",
-                      static_cast<int>(status.done), static_cast<int>(status.total));
+      progress.Format(
+          TranslateDictionaryFormat("Measuring a sample of the photos for the disc's size: %d of %d."),
+          static_cast<int>(status.done), static_cast<int>(status.total));
     else
       progress.Format(LoadLangFormat(IDS_MEASURE_PROGRESS,
                                      "Measuring the photos and clips for the disc's size: %d of %d."),

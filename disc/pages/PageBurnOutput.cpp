@@ -122,10 +122,11 @@ bool ImageFolderReady(const char* image) {
     ULONGLONG free = 0;
     GetDiskFreeSpaceInfo(folder.c_str(), nullptr, &free);
     text.Format(
-        "The disc image may not fit in %s: it needs about %s by the estimate, and %s are free "
-        "there.\nChoose a folder with more room, or make room in this one.",
+        TranslateDictionaryFormat(
+            "The disc image may not fit in %s: it needs about %s by the estimate, and %s are free there."),
         folder.c_str(), DiscSizeText(needed, SizeRounding::kUp).c_str(),
         DiscSizeText(free, SizeRounding::kDown).c_str());
+    text += "\n" + TranslateDictionaryWord("Choose a folder with more room, or make room in this one.");
   } else {
     text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
                 std::strerror(error), folder.c_str());
@@ -200,26 +201,31 @@ bool PicturesMeasured(const CDVDProject& project, HWND page) {
         } else if (status.clipSample == 0) {
           CString text;
           text.Format(
-              "Measuring a sample of the photos for the disc's size: %d of %d.\nA sample of %d of the %d "
-              "photos "
-              "is measured; the others count at its mean.",
-              static_cast<int>(status.done), static_cast<int>(status.total), static_cast<int>(status.sample),
-              static_cast<int>(status.photos));
+              TranslateDictionaryFormat("Measuring a sample of the photos for the disc's size: %d of %d."),
+              static_cast<int>(status.done), static_cast<int>(status.total));
+          CString photos;
+          photos.Format(TranslateDictionaryFormat(
+                            "A sample of %d of the %d photos is measured; the others count at its mean."),
+                        static_cast<int>(status.sample), static_cast<int>(status.photos));
+          text += "\n" + photos;
           popup.SetText(text);
         } else {
           CString text;
-          text.Format("Measuring a sample of the photos and clips for the disc's size: %d of %d.",
+          text.Format(TranslateDictionaryFormat(
+                          "Measuring a sample of the photos and clips for the disc's size: %d of %d."),
                       static_cast<int>(status.done), static_cast<int>(status.total));
           if (status.sample > 0) {
             CString photos;
-            photos.Format("\nA sample of %d of the %d photos is measured; the others count at its mean.",
+            photos.Format(TranslateDictionaryFormat(
+                              "A sample of %d of the %d photos is measured; the others count at its mean."),
                           static_cast<int>(status.sample), static_cast<int>(status.photos));
-            text += photos;
+            text += "\n" + photos;
           }
           CString clips;
-          clips.Format("\nA sample of %d of the %d clips is measured; the others count at its mean.",
+          clips.Format(TranslateDictionaryFormat(
+                           "A sample of %d of the %d clips is measured; the others count at its mean."),
                        static_cast<int>(status.clipSample), static_cast<int>(status.clips));
-          text += clips;
+          text += "\n" + clips;
           popup.SetText(text);
         }
       }
@@ -339,7 +345,9 @@ bool WebAlbumContentAccepted(HWND owner) {
     if (album == nullptr) continue;
     photos |= album->IsImageAlbum() != 0;
     CString line;
-    if (album->IsMovieAlbum()) line.Format("The video album \"%s\"\n", album->Get_strAlbumName().GetString());
+    if (album->IsMovieAlbum())
+      line.Format(TranslateDictionaryFormat("The video album \"%s\""), album->Get_strAlbumName().GetString());
+    if (!line.IsEmpty()) line += "\n";
     leftOut += line;
   }
   // Without a photo album the job itself says that there is nothing to make.
@@ -349,8 +357,9 @@ bool WebAlbumContentAccepted(HWND owner) {
   for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
     line.replace(at, 1, "; ");
   WriteLog("A web album leaves out: %s", line.c_str());
-  const CString text = "A web album shows the photos of the photo albums. These are not put in it:\n\n" +
-                       leftOut + "\nMake the web album all the same?";
+  const CString text =
+      TranslateDictionaryWord("A web album shows the photos of the photo albums. These are not put in it:") +
+      "\n\n" + leftOut + "\n" + TranslateDictionaryWord("Make the web album all the same?");
   return ::MessageBox(owner, text, LoadLangString(IDS_BOX_WEB_ALBUM, "Web album"),
                       MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
@@ -605,8 +614,9 @@ void CPageBurn::OnButtonBurnWrite() {
     WriteLog("The temporary folder cannot be named in the disc tools' files: %s",
              project->Get_strTempFilePath().GetString());
     AfxMessageBox(
-        "The temporary folder's name holds a control character, which the files handed to the disc "
-        "tools cannot carry. Please choose another temporary folder in the options.",
+        TranslateDictionaryWord(
+            "The temporary folder's name holds a control character, which the files handed to the disc "
+            "tools cannot carry. Please choose another temporary folder in the options."),
         MB_OK | MB_ICONWARNING);
     return;
   }

@@ -356,11 +356,12 @@ CString VideoCdLeavesOut() {
     const CDVDAlbumBase* album = project->GetAlbum(a);
     CString line;
     if (album != nullptr && album->IsMovieAlbum())
-      line.Format("The video album \"%s\"\n", album->Get_strAlbumName().GetString());
+      line.Format(TranslateDictionaryFormat("The video album \"%s\""), album->Get_strAlbumName().GetString());
     else if (album != nullptr && album->IsImageAlbum() &&
              static_cast<const CDVDAlbumImage*>(album)->GetMusicCount() > 0)
-      line.Format("The music of the album \"%s\"\n", album->Get_strAlbumName().GetString());
-    lines += line;
+      line.Format(TranslateDictionaryFormat("The music of the album \"%s\""),
+                  album->Get_strAlbumName().GetString());
+    if (!line.IsEmpty()) lines += line + "\n";
   }
   return lines;
 }

@@ -425,7 +425,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
       albumsDone = false;
       if (!JobCancelled()) {
         CString what;
-        what.Format("Album no. %d (%s) could not be encoded.", i + 1,
+        what.Format(TranslateDictionaryFormat("Album no. %d (%s) could not be encoded."), i + 1,
                     album != nullptr ? album->Get_strAlbumName().GetString() : "");
         const CString why = TakeVcdFailure();
         if (!why.IsEmpty()) what += "\n" + why;

@@ -25,6 +25,7 @@
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangFormat.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ bool EncodeStill(const CDVDImage& photo, bool quarter, const CString& output, CO
   const bool pal = options.nTVSystem == 1;
   CxImage picture;
   if (!LoadStill(photo, quarter, options, background, theme, picture)) {
-    why.Format("The photo %s could not be read.", photo.Get_strPathName().GetString());
+    why.Format(TranslateDictionaryFormat("The photo %s could not be read."),
+               photo.Get_strPathName().GetString());
     return false;
   }
   const int aspect = FullStillGeometry(options.nAspectCorrection, pal, false, 0).aspectCode;

@@ -256,7 +256,7 @@ BOOL CWebAlbumEncodeDlg::OnInitDialog() {
   start.body = [this] { return static_cast<DWORD>(WebAlbumEncodeThread(this)); };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);
   if (m_hWorkerThread == nullptr) {
-    m_strFailure.Format("The web-album worker could not start (%s).",
+    m_strFailure.Format(TranslateDictionaryFormat("The web-album worker could not start (%s)."),
                         pictavo::SystemErrorText(GetLastError()).c_str());
     SetEvent(m_hDoneEvent);
     PostMessage(WM_WEBALBUM_FINISHED, 0, 0);
@@ -307,8 +307,11 @@ LRESULT CWebAlbumEncodeDlg::OnWebAlbumFinished(WPARAM wParam, LPARAM) {
     // Pages without some of the photos are no success: the user is told which.
     // The log names every photo; a long list in the message names the first and counts the rest.
     const std::string heading =
-        "These photos could not be read while the web album was made and are left out of it:";
-    const std::string advice = "Check these files and make the web album again.";
+        TranslateDictionaryWord(
+            "These photos could not be read while the web album was made and are left out of it:")
+            .GetString();
+    const std::string advice =
+        TranslateDictionaryWord("Check these files and make the web album again.").GetString();
     std::vector<std::string> photos;
     std::string line = heading;
     for (const CString& photo : m_leftOut) {

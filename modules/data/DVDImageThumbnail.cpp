@@ -9,6 +9,7 @@
 #include "modules/data/Thumbnail.h"
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
+#include "platform/base/ShownName.h"
 #include "platform/gdi/Gdi.h"
 
 CxImage* CDVDImage::GetThumbnail(int, int) const {
@@ -152,7 +153,9 @@ BOOL CDVDImage::DrawFileDesc(HDC dc, POINT origin) const {
   if (dc == nullptr) return FALSE;
   std::string_view path = m_strPathName.View();
   const size_t slash = path.find_last_of("/\\");
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // Its directional controls shown: a name cannot pass for another.
+  const std::string name =
+      pictavo::ShownName(slash == std::string_view::npos ? path : path.substr(slash + 1));
   RECT line{origin.x, origin.y + 78, origin.x + 78, origin.y + 94};
   DrawText(dc, name.data(), static_cast<int>(name.size()), &line,
            DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);

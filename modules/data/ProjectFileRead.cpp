@@ -21,6 +21,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/DataWords.h"
 #include "modules/data/ObjectFrame.h"
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
@@ -544,10 +545,10 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   struct stat st {};
   if (stat(native.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
-      message.Format("The project file %s does not exist.", native.c_str());
+      message.Format(pictavo::data::DataFormat("The project file %s does not exist."), native.c_str());
       return pf::Fail(ERROR_FILE_NOT_FOUND, message);
     }
-    message.Format("The project file %s cannot be read: %s.", native.c_str(),
+    message.Format(pictavo::data::DataFormat("The project file %s cannot be read: %s."), native.c_str(),
                    pictavo::SystemErrorText(pictavo::ErrorFromErrno(errno)).c_str());
     return pf::Fail(ERROR_ACCESS_DENIED, message);
   }
@@ -573,7 +574,7 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);
-    message.Format("The project file %s cannot be read: %s.", native.c_str(),
+    message.Format(pictavo::data::DataFormat("The project file %s cannot be read: %s."), native.c_str(),
                    pictavo::SystemErrorText(pictavo::ErrorFromErrno(errno)).c_str());
     return pf::Fail(ERROR_ACCESS_DENIED, message);
   }
@@ -624,7 +625,9 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   }
   if (grew) return notProject();
   if (cancelled) {
-    message.Format("The opening of %s was cancelled. The open project was left as it was.", native.c_str());
+    message.Format(
+        pictavo::data::DataFormat("The opening of %s was cancelled. The open project was left as it was."),
+        native.c_str());
     return pf::Fail(ERROR_OPERATION_ABORTED, message);
   }
   if (!text.unreadable.empty()) {
@@ -700,7 +703,9 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
                    damaged.why.c_str());
     return pf::Fail(ERROR_INVALID_DATA, message);
   } catch (const pf::Cancelled&) {
-    message.Format("The opening of %s was cancelled. The open project was left as it was.", native.c_str());
+    message.Format(
+        pictavo::data::DataFormat("The opening of %s was cancelled. The open project was left as it was."),
+        native.c_str());
     return pf::Fail(ERROR_OPERATION_ABORTED, message);
   } catch (const pf::TooLarge& large) {
     message.Format(

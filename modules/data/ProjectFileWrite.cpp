@@ -23,6 +23,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/DataWords.h"
 #include "modules/data/ObjectFrame.h"
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
@@ -676,8 +677,8 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
           pictavo::QuotedCharacters(std::string(1, ending)).c_str());
     }
     CString message;
-    message.Format("The project could not be saved to %s: %s.%s", native.c_str(), reason.GetString(),
-                   pf::DescribeTargetAfter(replaced).GetString());
+    message.Format(pictavo::data::DataFormat("The project could not be saved to %s: %s.%s"), native.c_str(),
+                   reason.GetString(), pf::DescribeTargetAfter(replaced).GetString());
     pf::SetLastFileError(message);
     SetLastError(error);
     progress.Report(1.0f);

@@ -12,6 +12,7 @@
 #include "modules/image/CxImage.h"
 #include "platform/gdi/ParagraphDirection.h"
 #include "platform/gdiplus/ColourGlyphs.h"
+#include "platform/gdiplus/LineBreaks.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data {
@@ -259,26 +260,61 @@ std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t at) {
   }
 }
 
-// The paragraph broken at its spaces into lines no wider than `width`; a word wider than that
-// stands on a line of its own.
+// The text of characters [from, to) of `line` without the white space a line leaves at its end.
+std::wstring LineText(std::wstring_view line, const pictavo::gdiplus::BreakPlaces& places, size_t from,
+                      size_t to) {
+  while (to > from && places.white[to - 1]) --to;
+  return std::wstring(line.substr(from, to - from));
+}
+
+// The last of `ends` (ascending) whose line from `from` is no wider than `width`, or `from` when
+// not even the first is. Longer lines are never narrower, so the widths are searched by halves.
+size_t LongestFitting(std::wstring_view line, const pictavo::gdiplus::BreakPlaces& places, size_t from,
+                      const std::vector<size_t>& ends, const TextLook& look, float width) {
+  size_t low = 0, high = ends.size();  // ends[0, low) fit, ends[high, size) do not
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (ExtentOf(LineText(line, places, from, ends[mid]), look).Width <= width)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low == 0 ? from : ends[low - 1];
+}
+
+// The paragraph broken into lines no wider than `width` where Unicode lets a line end: after a
+// space, a hyphen or a slash, between ideographs, between Thai words written without spaces. A
+// word wider than the line is split between its characters, so that it keeps its size and stays
+// readable; only a single character wider than the line stands alone and too wide.
 std::vector<std::wstring> BreakParagraph(std::wstring_view line, const TextLook& look, float width) {
   std::vector<std::wstring> lines;
   if (ExtentOf(line, look).Width <= width) {
     lines.emplace_back(line);
     return lines;
   }
-  std::wstring current;
-  for (std::wstring_view word : Split(line, L' ')) {
-    if (word.empty()) continue;
-    std::wstring longer = current.empty() ? std::wstring(word) : current + L' ' + std::wstring(word);
-    if (current.empty() || ExtentOf(longer, look).Width <= width) {
-      current = std::move(longer);
-    } else {
-      lines.push_back(std::move(current));
-      current = std::wstring(word);
+  const std::u32string characters(line.begin(), line.end());
+  const pictavo::gdiplus::BreakPlaces places = pictavo::gdiplus::FindBreakPlaces(characters);
+  const size_t n = line.size();
+  size_t start = 0;
+  while (start < n && places.white[start]) ++start;
+  while (start < n) {
+    std::vector<size_t> ends;
+    for (size_t end = start + 1; end <= n; ++end)
+      if (end == n || places.lineStart[end]) ends.push_back(end);
+    size_t end = LongestFitting(line, places, start, ends, look, width);
+    if (end == start) {
+      // Not even the first word fits: as many of its characters as the line holds, one at least.
+      std::vector<size_t> cuts;
+      for (size_t cut = start + 1; cut <= ends.front(); ++cut)
+        if (places.charStart[cut]) cuts.push_back(cut);
+      end = LongestFitting(line, places, start, cuts, look, width);
+      if (end == start) end = cuts.empty() ? ends.front() : cuts.front();
     }
+    lines.push_back(LineText(line, places, start, end));
+    start = end;
+    while (start < n && places.white[start]) ++start;
   }
-  if (!current.empty()) lines.push_back(std::move(current));
+  if (lines.empty()) lines.emplace_back();
   return lines;
 }
 

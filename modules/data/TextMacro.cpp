@@ -4,6 +4,7 @@
 #include <string>
 
 #include "modules/data/DVDImage.h"
+#include "platform/base/ShownName.h"
 #include "platform/kernel/Path.h"
 
 namespace {
@@ -48,15 +49,16 @@ CString CTextMacro::ConvertNormalOutput(LPCTSTR text) const {
     }
     i += 4;
     std::string_view ext = path::Extension(file);
+    // Names drawn into a picture show their directional controls: a name cannot pass for another.
     switch (macro) {
       case 0:
-        out += path::FileName(file);
+        out += pictavo::ShownName(path::FileName(file));
         break;
       case 1:
-        out += path::FileTitle(file);
+        out += pictavo::ShownName(path::FileTitle(file));
         break;
       case 2:
-        out += ext.empty() ? ext : ext.substr(1);
+        out += pictavo::ShownName(ext.empty() ? ext : ext.substr(1));
         break;
       case 3:
         if (m_pImage != nullptr) out += m_pImage->Get_strPhotoDateTime(0).Left(10).View();
@@ -71,10 +73,10 @@ CString CTextMacro::ConvertNormalOutput(LPCTSTR text) const {
         out += std::to_string(m_nSlideIndex + 1);
         break;
       case 7:
-        out += path::FileName(path::Folder(file));
+        out += pictavo::ShownName(path::FileName(path::Folder(file)));
         break;
       case 8:
-        out += file;
+        out += pictavo::ShownName(file);
         break;
     }
   }

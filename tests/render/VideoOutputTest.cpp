@@ -858,7 +858,7 @@ TEST_F(VideoOutputTest, AClipWhoseFirstSecondsCannotBeDecodedIsSaid) {
   pictavo::res::SetResourceRoot(rendertest::ProgramFolder() + "/resources");  // its words
   EXPECT_EQ(pictavo::data::DamagedClipStarts(), (std::vector<std::string>{grey, cut}));
   const std::string said(
-      pictavo::render::UnreadSourcesWarning({}, damaged, pictavo::data::DamagedClipStarts(), "video")
+      pictavo::render::UnreadSourcesWarning({}, damaged, pictavo::data::DamagedClipStarts(), "the video")
           .GetString());
   EXPECT_NE(said.find("These clips start damaged"), std::string::npos) << said;
   EXPECT_EQ(said.find("could not be read to their end"), std::string::npos) << said;
@@ -920,7 +920,7 @@ TEST_F(VideoOutputTest, ClipsTrimmedBetweenKeyFramesOrWithSoundPastTheirPictureA
   ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
   const std::vector<std::string> damaged = pictavo::data::DamagedClips();
   EXPECT_TRUE(damaged.empty()) << damaged.front();
-  EXPECT_TRUE(pictavo::render::UnreadSourcesWarning({}, damaged, pictavo::data::DamagedClipStarts(), "video")
+  EXPECT_TRUE(pictavo::render::UnreadSourcesWarning({}, damaged, pictavo::data::DamagedClipStarts(), "the video")
                   .IsEmpty());
   const std::vector<std::string> made = OutputFiles();
   ASSERT_EQ(made.size(), 1u);

@@ -1,15 +1,19 @@
 // The language files beside the program: every language carries exactly the keys of the English
-// file, no value is empty, and each string keeps the English string's printf conversions.
+// file, no value is empty, and each string keeps the English string's printf conversions. The
+// words the program's data files bring (skin button tips, web album template words) are in the
+// dictionary, and German gives its own words for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +146,59 @@ TEST(LanguageFiles, MessagesQuoteTheControlsTheyNameWordForWord) {
       EXPECT_NE(message.find("\"" + control + "\""), std::string::npos)
           << name << ": [STRING] " << q.message << " \"" << message << "\" does not quote \"" << control
           << "\"";
+    }
+  }
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+namespace {
+
+std::filesystem::path DataFolder() {
+  return std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "data";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every match of the first group of `pattern` in the files under `folder` whose names end in `ext`.
+std::set<std::string> WordsIn(const std::filesystem::path& folder, const std::string& ext,
+                              const std::regex& pattern) {
+  std::set<std::string> words;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ext) continue;
+    const std::string text = ReadAll(entry.path());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
+      words.insert((*it)[1]);
+  }
+  return words;
+}
+
+}  // namespace
+
+TEST(LanguageFiles, WordsOfTheDataFilesAreTranslated) {
+  std::vector<std::string> problems;
+  const LanguageFile english = Parse(LangFolder() / "lang_eng.ini", problems);
+  const LanguageFile german = Parse(LangFolder() / "lang_deu.ini", problems);
+  const std::set<std::string> tips =
+      WordsIn(DataFolder() / "skins", ".xml", std::regex(R"re(tips="([^"]+)")re"));
+  const std::set<std::string> pages =
+      WordsIn(DataFolder() / "web_template", ".htt", std::regex("<ca:word>(.*?)</ca:word>"));
+  EXPECT_GT(tips.size(), 40u);
+  EXPECT_GT(pages.size(), 15u);
+  // Words German writes as English does.
+  const std::set<std::string> same = {"pause"};
+  for (const std::set<std::string>* words : {&tips, &pages}) {
+    for (const std::string& word : *words) {
+      const std::string key = Lower(word);
+      if (!english.at("dictionary").count(key)) {
+        problems.push_back("no [DICTIONARY] entry for \"" + word + "\"");
+        continue;
+      }
+      if (!same.count(key) && german.at("dictionary").at(key) == word)
+        problems.push_back("lang_deu.ini leaves \"" + word + "\" in English");
     }
   }
   for (const std::string& problem : problems) ADD_FAILURE() << problem;

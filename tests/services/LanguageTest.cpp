@@ -19,6 +19,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
+#include "services/LangDate.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
@@ -662,4 +663,43 @@ TEST_F(LanguageTest, GermanOptionsTextsFitTheirControls) {
     DestroyWindow(dialog);
   }
   DestroyWindow(host);
+}
+
+// Dates and the language's tag that outputs (a web album's pages) take from the language file:
+// numbers only, so no month name of the desktop's locale slips in; anything else, or nothing,
+// gives the plain forms, and a tag that is no tag cannot reach a page's markup.
+TEST_F(LanguageTest, DatesAndTagOfOutputs) {
+  struct Case {
+    const char* general;  // the [General] lines
+    const char* date;
+    const char* dateTime;
+    const char* tag;
+  };
+  const Case kCases[] = {
+      {"LanguageTag=de\nDateFormat=%d.%m.%Y\nDateTimeFormat=%d.%m.%Y %H:%M", "08.03.2026", "08.03.2026 07:05",
+       "de"},
+      {"DateFormat=%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5\nDateTimeFormat=%H:%M:%S %%",
+       "2026\xE5\xB9\xB4"
+       "03\xE6\x9C\x88"
+       "08\xE6\x97\xA5",
+       "07:05:09 %", "en"},
+      {"LanguageTag=de\"><b\nDateFormat=%A %d\nDateTimeFormat=%d.%m.%", "2026-03-08", "2026-03-08 07:05",
+       "en"},
+      {"", "2026-03-08", "2026-03-08 07:05", "en"},
+  };
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 2;
+  when.tm_mday = 8;
+  when.tm_hour = 7;
+  when.tm_min = 5;
+  when.tm_sec = 9;
+  Use("lang_dates.ini");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.general);
+    WriteLanguage("lang_dates.ini", std::string("[General]\nLanguage=Dates\n") + c.general + "\n");
+    EXPECT_EQ(LanguageDateText(when, false), c.date);
+    EXPECT_EQ(LanguageDateText(when, true), c.dateTime);
+    EXPECT_EQ(LanguageTag(), c.tag);
+  }
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <map>
@@ -21,7 +23,10 @@
 #include "modules/data/DVDImage.h"
 #include "modules/image/CxImage.h"
 #include "platform/base/Utf8.h"
+#include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "tests/disc/engines/EngineFixtures.h"
+#include "tests/support/EnglishSentences.h"
 
 namespace {
 
@@ -237,6 +242,65 @@ TEST(WebAlbumGenerator, EveryShippedStyle) {
     EXPECT_NE(second.find("&#36;AlbumTitle &quot;quoted&quot;"), std::string::npos);
     CheckAlbum(out, s);
   }
+}
+
+// The album a German user makes for the guests is German: every page of every shipped style
+// says lang="de", holds none of the program's English phrases, and dates the album as German
+// writes dates. A name holding a right-to-left override shows it on the pages.
+TEST(WebAlbumGenerator, PagesInTheProgramsLanguage) {
+  ScratchDir dir;
+  MessagesCollected messages;
+  Album album;
+  for (int i = 0; i < 14; ++i)
+    album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 300 + i * 10, 200),
+              i == 0 ? "Invoice\u202Efdp.jpg" : "");
+  const std::string source = getenv("PICTAVO_SOURCE_DIR");
+  const std::vector<std::string> english = pictavo::test::EnglishPhrases(source + "/data/lang");
+  ASSERT_GT(english.size(), 100u);
+  const CString savedLanguage = g_languageSettings.LangIniFile;
+  pictavo::shell::SetLanguageRoot(source + "/data");
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  CWebTemplateManager::SetTemplateRootOverride((source + "/data/web_template").c_str());
+  CWebTemplateManager manager;
+  manager.ScanTemplates();
+  CWebTemplateManager::SetTemplateRootOverride(nullptr);
+  ASSERT_GE(manager.GetStyleCount(), 3);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  for (int style = 0; style < manager.GetStyleCount(); ++style) {
+    SCOPED_TRACE(manager.GetStyleDisplayName(style).Str());
+    ASSERT_EQ(manager.SelectStyle(style), 1);
+    WebAlbumSettings s;
+    manager.LoadTemplateSettings(&s);
+    s.pAlbum = album.album.get();
+    s.strAlbumTitle = "Hochzeit";
+    const fs::path out = dir / ("out" + std::to_string(style));
+    s.strOutputFolder = out.c_str();
+    ASSERT_EQ(manager.Generate(s), 1);
+    int pages = 0;
+    bool dated = false, overrideShown = false;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+      if (entry.path().extension() != ".html") continue;
+      ++pages;
+      SCOPED_TRACE(entry.path().string());
+      const std::string html = ReadWholeFile(entry.path());
+      EXPECT_NE(html.find("<html lang=\"de\">"), std::string::npos);
+      for (const std::string& phrase : pictavo::test::EnglishIn(html, english))
+        ADD_FAILURE() << "English: " << phrase;
+      EXPECT_EQ(html.find("\u202E"), std::string::npos) << "a bare override";
+      overrideShown |= html.find("Invoice[U+202E]fdp.jpg") != std::string::npos;
+      dated |= html.find(today) != std::string::npos;
+    }
+    EXPECT_GT(pages, 3);
+    EXPECT_TRUE(overrideShown);
+    EXPECT_TRUE(dated) << "no page says " << today;
+    CheckAlbum(out, s);
+  }
+  g_languageSettings.LangIniFile = savedLanguage;
+  pictavo::shell::SetLanguageRoot("");
 }
 
 // A template that prints the paging variables.

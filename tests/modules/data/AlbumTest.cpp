@@ -663,6 +663,23 @@ TEST(TextMacros, ExpandForTheSlide) {
   EXPECT_TRUE(CTextMacro::GetMacroString(9).IsEmpty());
 }
 
+// A name drawn into the video cannot pass for another: its directional controls are shown, the
+// name isolated from the caption's own words.
+TEST(TextMacros, NamesShowTheirDirectionalControls) {
+  CDVDImage slide(nullptr);
+  slide.Put_strPathName("/photos/Rechnung\u202E2024/Invoice\u202Efdp.jpg");
+  CTextMacro macro;
+  macro.Put_pDVDImage(&slide);
+  struct Case {
+    const char* text;
+    const char* expanded;
+  } cases[] = {{"$[F]", "\u2068Invoice[U+202E]fdp.jpg\u2069"},
+               {"Photo $[f]!", "Photo \u2068Invoice[U+202E]fdp\u2069!"},
+               {"$[o]", "\u2068Rechnung[U+202E]2024\u2069"},
+               {"$[D]", "\u2068/photos/Rechnung[U+202E]2024/Invoice[U+202E]fdp.jpg\u2069"}};
+  for (const Case& c : cases) EXPECT_EQ(macro.ConvertNormalOutput(c.text), c.expanded) << c.text;
+}
+
 TEST(ProjectHelpers, LineEndsRoundTrip) {
   CString text("one\r\ntwo\nthree");
   CDVDProject::Dos2Unix(text);
