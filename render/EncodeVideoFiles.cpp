@@ -96,8 +96,12 @@ std::shared_ptr<void> ClaimPartial(const CString& partial, int& fdOut, int& erro
     ::unlink(path.c_str());
     return nullptr;
   }
-  const bool same =
-      ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+  if (::stat(path.c_str(), &named) != 0 && errno != ENOENT) {
+    // The share failed between the two looks: whatever is under the name, it is said, not taken.
+    error = errno;
+    return nullptr;
+  }
+  const bool same = held.st_ino == named.st_ino && held.st_dev == named.st_dev && named.st_ino != 0;
   if (!same) {
     error = EEXIST;
     return nullptr;

@@ -11,17 +11,39 @@
 #include "services/LanguageFile.h"
 #include "services/NumberText.h"
 
-CString ImageNotWrittenText(int error, const std::string& image) {
+CString ImageNotWrittenText(int error, const std::string& image, const ImageLeft& left) {
   const std::filesystem::path path(image);
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  const std::string name = path.filename().string();
+  std::string files;
+  for (const std::string& file : left.files)
+    files += (files.empty() ? "" : ", ") + std::filesystem::path(file).filename().string();
   // The engines also run where no string table is at hand (their tools and tests): the built-in
   // English then.
-  const CCheckedFormat format =
-      LoadLangFormat(IDS_IMAGE_NOT_WRITTEN,
-                     "%s in the folder %s.\nThe disc image %s could not be written; nothing of it was kept.");
   CString text;
-  text.Format(format, std::strerror(error != 0 ? error : EIO), folder.c_str(),
-              path.filename().string().c_str());
+  const char* reason = std::strerror(error != 0 ? error : EIO);
+  if (!left.kept.empty()) {
+    text.Format(LoadLangFormat(IDS_IMAGE_KEPT_UNNAMED,
+                               "%s in the folder %s.\nThe finished disc image could not take the name %s; it "
+                               "is kept as %s."),
+                reason, folder.c_str(), name.c_str(),
+                std::filesystem::path(left.kept).filename().string().c_str());
+    if (!files.empty()) {
+      CString more;
+      more.Format(LoadLangFormat(IDS_IMAGE_FILES_NOT_REMOVED, "%s could not be removed."), files.c_str());
+      text += "\n" + more;
+    }
+  } else if (!files.empty()) {
+    text.Format(LoadLangFormat(IDS_IMAGE_FILES_LEFT,
+                               "%s in the folder %s.\nThe disc image %s could not be written, and what was "
+                               "made of it could not be removed: %s."),
+                reason, folder.c_str(), name.c_str(), files.c_str());
+  } else {
+    text.Format(LoadLangFormat(IDS_IMAGE_NOT_WRITTEN,
+                               "%s in the folder %s.\nThe disc image %s could not be written; nothing of it "
+                               "was kept."),
+                reason, folder.c_str(), name.c_str());
+  }
   return text;
 }
 

@@ -5,13 +5,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/CString.h"
 
 #define IDS_IMAGE_NOT_WRITTEN 59810
 
-// `error` is the errno of the failed write, close or rename; `image` the image's full path.
-CString ImageNotWrittenText(int error, const std::string& image);
+#define IDS_IMAGE_KEPT_UNNAMED 59993
+#define IDS_IMAGE_FILES_LEFT 59994
+#define IDS_IMAGE_FILES_NOT_REMOVED 59995
+
+// What a failed image left on the disk: the whole image kept under its partial name when only
+// its own name was refused, and the files of it that could not be removed (a share gone away).
+struct ImageLeft {
+  std::string kept;
+  std::vector<std::string> files;
+};
+
+// `error` is the errno of the failed write, close or rename; `image` the image's full path. The
+// words end with what is on the disk afterwards: nothing, the image kept, or the files left.
+CString ImageNotWrittenText(int error, const std::string& image, const ImageLeft& left = {});
 
 // Added to a failed burn's words when the image file asked for beside it was made all the same:
 // the image's full path, as it was put (its name may have taken a number).

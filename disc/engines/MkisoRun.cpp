@@ -537,26 +537,30 @@ void MkisoReaderRefused(const std::string& reason) {
   if (g_hEncodeDoneEvents[1]) SetEvent(g_hEncodeDoneEvents[1]);
 }
 
-int MkisoCopyResult(std::string* reason) {
+int MkisoCopyResult(std::string* reason, bool* filesLeft) {
   RunState& state = State();
   std::string why;
   bool ok = false;
+  bool leftSaid = false;  // the words name what the image left on the disk
   {
     std::lock_guard hold(state.lock);
     // An image file the disk refused ends mkisofs too (its pipe closes): the file's reason is
     // the one the user can act on.
     int imageError = 0;
     std::string imagePath;
+    ImageLeft left;
     if (state.reader == RunState::Reader::Writer && state.writer) {
       imageError = state.writer->GetLastErrorCode();
       imagePath = state.writer->GetDiscImageFileName();
+      left = {state.writer->GetKeptImage(), state.writer->GetFilesLeft()};
     } else if (state.reader == RunState::Reader::Engine && state.engine) {
       imageError = state.engine->GetImageErrorCode();
       const _PROJECT_OPTIONS_DATA* options = GetProject() ? GetProject()->GetOptionsData() : nullptr;
       if (options != nullptr) imagePath = options->szImagePath;
     }
     if (imageError != 0 && !imagePath.empty()) {
-      why = ImageNotWrittenText(imageError, imagePath).GetString();
+      why = ImageNotWrittenText(imageError, imagePath, left).GetString();
+      leftSaid = !left.kept.empty() || !left.files.empty();
     } else if (!state.failure.empty()) {
       why = state.failure;
     } else if (state.reader == RunState::Reader::Refused) {
@@ -576,6 +580,7 @@ int MkisoCopyResult(std::string* reason) {
   }
   if (!ok && (g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent))) why.clear();  // the user's cancel
   if (reason) *reason = ok ? std::string() : why;
+  if (filesLeft) *filesLeft = !ok && leftSaid;
   return ok ? 1 : 0;
 }
 

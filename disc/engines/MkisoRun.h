@@ -90,7 +90,7 @@ void MkisoReaderRefused(const std::string& reason);
 
 // After done events 0 and 1 of a copy: 1 when mkisofs wrote the whole image and its reader
 // finished it; 0 otherwise, with what failed in `reason` (empty for a cancel or a failure the
-// user was already told).
-int MkisoCopyResult(std::string* reason);
+// user was already told); `filesLeft` says whether the reason names files the image left.
+int MkisoCopyResult(std::string* reason, bool* filesLeft = nullptr);
 // Waits for the runner thread and closes the pipe. Harmless when nothing runs.
 void EndMkisoRun();

@@ -294,11 +294,15 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
     if (m_steps.StartImageRun(folder) != 0) return Failed(Text(IDS_DVD_IMAGE_FAILED));
     const bool ended = WaitForImageRun(!burning);
     CString reason;
-    const int result = m_steps.ImageRunResult(&reason);
+    bool filesLeft = false;
+    const int result = m_steps.ImageRunResult(&reason, &filesLeft);
     if (!ended || !result) {
       // A disc or image that is not whole is a failure, whatever the engine said before. The
-      // reason (the system's words and the folder) leads: it is what the user acts on.
-      const CString job = Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED);
+      // reason (the system's words and the folder) leads: it is what the user acts on. Where it
+      // names what the image left, the job's words do not say that nothing was written.
+      const CString job = Text(burning     ? IDS_DVD_BURN_FAILED
+                               : filesLeft ? IDS_DVD_IMAGE_FAILED_FILES_LEFT
+                                           : IDS_DVD_IMAGE_FAILED);
       return Failed(reason.IsEmpty() ? job : reason + "\n" + job);
     }
     if (c + 1 < copies) {

@@ -77,8 +77,8 @@ class IDvdJobSteps {
   // ended early, the engine or writer did not start).
   virtual bool ImageRunFailed() = 0;
   // After the wait: 1 the disc or image is whole; else 0 and what failed in `reason` (empty:
-  // the job's own text).
-  virtual int ImageRunResult(CString* reason) = 0;
+  // the job's own text), and whether the reason names files the image left on the disk.
+  virtual int ImageRunResult(CString* reason, bool* filesLeft) = 0;
   // Between copies: IDOK or IDCANCEL; then the disc check (non-zero: go on).
   virtual int AskNextCopy(int done, int copies) = 0;
   virtual int CheckNextDisc() = 0;

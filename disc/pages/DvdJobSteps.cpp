@@ -145,10 +145,10 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   int StartImageRun(const CString& folder) override { return StartMkisoRun(folder); }
   // Every way out of a run signals both done events (MkisoRun.h).
   bool ImageRunFailed() override { return false; }
-  int ImageRunResult(CString* reason) override {
+  int ImageRunResult(CString* reason, bool* filesLeft) override {
     EndMkisoRun();
     std::string why;
-    const int result = MkisoCopyResult(&why);
+    const int result = MkisoCopyResult(&why, filesLeft);
     *reason = why.c_str();
     return result;
   }

@@ -92,6 +92,8 @@ class CPageBurn;
 #define IDS_DVD_IMAGE_FAILED 59743
 #define IDS_DVD_BURN_FAILED 59744
 #define IDS_DVD_IMAGE_AFTER_BURN_FAILED 59811
+// The image's failure whose words name the files it left.
+#define IDS_DVD_IMAGE_FAILED_FILES_LEFT 59996
 #define IDS_DVD_WORKER_FAILED 59745
 #define IDS_DVD_CLOSE 59746
 #define IDS_DVD_FINISHED_BEFORE_CANCEL 59795

@@ -24,7 +24,19 @@ struct CDiscImageWriter::Job {
   mutable std::mutex lock;
   std::string error;
   int errorCode = 0;
+  std::string kept;
+  std::vector<std::string> left;
 };
+
+namespace {
+
+std::string JoinedNames(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + path;
+  return names;
+}
+
+}  // namespace
 
 CDiscImageWriter::CDiscImageWriter() = default;
 
@@ -72,6 +84,8 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
     const std::string part = path + ".part";
     std::string error;
     int errorCode = 0;
+    std::string kept;
+    std::vector<std::string> left;
     bool ok = false;
     pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
     // Claimed until the image is in place: another copy writing the same image keeps its own.
@@ -100,23 +114,27 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
       ok = whole && put == 0;
       if (!ok) {
         // A whole image that could not take its name stays where it is, and the words say where.
-        if (put == 0)
-          partial.Remove();
-        else
+        if (put != 0) {
           partial.Keep();
-        pictavo::ReleaseOutputName(path);
+          kept = part;
+        } else if (!partial.Remove()) {
+          left.push_back(part);
+        }
+        if (!pictavo::ReleaseOutputName(path)) left.insert(left.begin(), path);
         error = end == pictavo::burn::StreamEnd::Cancelled ? "Writing the image was cancelled."
                 : end == pictavo::burn::StreamEnd::ShortStream
                     ? "The stream ended before its last sector."
                     : "The image file could not be written: " + path +
                           (errorCode != 0 ? std::string(" (") + std::strerror(errorCode) + ")" : "");
         if (put != 0) error += ". The finished image is kept as " + part;
+        if (!left.empty()) error += ". Not removed: " + JoinedNames(left);
       }
     } else {
       errorCode = claimError != 0 ? claimError : errno;
-      if (claimError == 0) partial.Remove();
+      if (claimError == 0 && !partial.Remove()) left.push_back(part);
       error = "The image file cannot be created: " + path + " (" + pictavo::PartialClaimText(errorCode) + ")";
-      pictavo::ReleaseOutputName(path);
+      if (!pictavo::ReleaseOutputName(path)) left.insert(left.begin(), path);
+      if (!left.empty()) error += ". Not removed: " + JoinedNames(left);
     }
     if (end == pictavo::burn::StreamEnd::Cancelled || end == pictavo::burn::StreamEnd::ShortStream)
       errorCode = 0;
@@ -132,6 +150,8 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
       std::lock_guard<std::mutex> hold(job->lock);
       job->error = error;
       job->errorCode = ok ? 0 : errorCode;
+      job->kept = kept;
+      job->left = left;
     }
     job->result = ok;
     job->running = false;
@@ -154,6 +174,18 @@ int CDiscImageWriter::GetLastErrorCode() const {
   if (!m_job) return 0;
   std::lock_guard<std::mutex> hold(m_job->lock);
   return m_job->errorCode;
+}
+
+std::string CDiscImageWriter::GetKeptImage() const {
+  if (!m_job) return {};
+  std::lock_guard<std::mutex> hold(m_job->lock);
+  return m_job->kept;
+}
+
+std::vector<std::string> CDiscImageWriter::GetFilesLeft() const {
+  if (!m_job) return {};
+  std::lock_guard<std::mutex> hold(m_job->lock);
+  return m_job->left;
 }
 
 void CDiscImageWriter::Join() {

@@ -1,11 +1,12 @@
 // Writes an ISO 9660 stream read from a pipe into an image file, the way the engine's `Burn` reads
 // it: a worker thread, the cancel and done events, progress to the notify window. The file is
 // written as "<name>.part" and renamed only when every sector arrived; a cancel or a failure
-// leaves no file.
+// leaves no file, except a whole image refused its name and what a share gone away kept.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -34,6 +35,10 @@ class CDiscImageWriter {
   std::string GetLastErrorText() const;
   // The system's error (errno) of the file call that failed; 0 when none did.
   int GetLastErrorCode() const;
+  // After a failure: the whole image kept under its partial name when only its own name was
+  // refused (empty when none), and the files of the image that could not be removed.
+  std::string GetKeptImage() const;
+  std::vector<std::string> GetFilesLeft() const;
   const std::string& GetDiscImageFileName() const { return m_path; }
   void Join();
 

@@ -128,11 +128,6 @@ int ClaimOne(const std::string& name, Known& claim) {
   return 0;
 }
 
-void ForgetOutputClaim(const std::string& path) {
-  std::lock_guard hold(g_claimsLock);
-  g_claims.erase(path);
-}
-
 // "name_0003.ext" for "name.ext" and 3; the name itself for 0.
 std::string NumberedName(const std::string& path, int number) {
   if (number == 0) return path;
@@ -361,10 +356,15 @@ void PartialOutput::Abandon() {
   m_fd = -1;
 }
 
-void PartialOutput::Remove() {
+bool PartialOutput::Remove() {
   Abandon();
-  if (StillNamed()) ::unlink(m_path.c_str());
+  bool gone = true;
+  if (struct stat st{}; m_claimed && ::lstat(m_path.c_str(), &st) != 0)
+    gone = errno == ENOENT || errno == ENOTDIR;
+  else if (StillNamed())
+    gone = ::unlink(m_path.c_str()) == 0 || errno == ENOENT;
   Let();
+  return gone;
 }
 
 void PartialOutput::Keep() {
@@ -457,13 +457,18 @@ std::string TakeLastOutputPlaced() {
   return std::exchange(g_lastPlaced, std::string());
 }
 
-void ReleaseOutputName(const std::string& path) {
-  // An output of an earlier job stays as it was.
-  if (HoldsOutputClaim(path)) {
-    std::lock_guard hold(g_claimsLock);
-    if (!g_claims[path].made) ::unlink(path.c_str());
-  }
-  ForgetOutputClaim(path);
+bool ReleaseOutputName(const std::string& path) {
+  std::lock_guard hold(g_claimsLock);
+  const auto found = g_claims.find(path);
+  if (found == g_claims.end()) return true;
+  const Known claim = found->second;
+  g_claims.erase(found);
+  // An output of an earlier job stays as it was; so does a name another has filled since.
+  if (claim.made) return true;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (!claim.Is(st) || st.st_size != 0) return true;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 TreeContents ReadTreeContents(const std::string& folder) {

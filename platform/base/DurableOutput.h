@@ -79,8 +79,9 @@ class PartialOutput {
   [[nodiscard]] std::optional<FinishedFile> Finish(int& error);
   // Stops writing: what wrote the file is closed, and nothing it wrote counts.
   void Abandon();
-  // Removes the file, when its name still holds the file claimed.
-  void Remove();
+  // Removes the file, when its name still holds the file claimed. False when a file of ours may
+  // be left under the name: the remove or the look at the name failed (a share gone away).
+  bool Remove();
   // A finished file that could not take its name stays under the partial one, for the user:
   // without the mark, so that no later run removes it as left over.
   void Keep();
@@ -113,7 +114,8 @@ class PartialOutput {
 // The same for the files of one output (a track and its sheet): all under one number.
 [[nodiscard]] int ClaimOutputNames(std::vector<std::string>& paths, int limit = 9999);
 // Gives up a claimed name whose output was not made: its empty file goes, when it is still ours.
-void ReleaseOutputName(const std::string& path);
+// False when that empty file may be left: its remove or the look at it failed.
+bool ReleaseOutputName(const std::string& path);
 
 // The last claimed name an output was put in place under (empty when none since the last call):
 // the file a job's success message names.

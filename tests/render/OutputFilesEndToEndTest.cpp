@@ -34,9 +34,10 @@ class OutputFilesEndToEndTest : public RegistryFixture {
   // Makes the one-photo project's video into `out` with the extra environment `env`, and answers
   // the message that names `told`; the program's exit code.
   // Each run has a home of its own below `user` (its log read from the start); `beforeExec` runs
-  // in the program's child before it starts.
+  // in the program's child before it starts, and the message is awaited once the log says `logged`.
   int MakeVideo(const std::string& out, const std::string& told, const std::vector<std::string>& env = {},
-                const std::string& user = "user", int (*beforeExec)() = nullptr) {
+                const std::string& user = "user", int (*beforeExec)() = nullptr,
+                const std::string& logged = "Video output f") {
     const std::string project = folder / "Trip.r7m";
     if (!fs::exists(project))
       rendertest::WritePhotoProject(project, {rendertest::MakePhoto(folder / "photos/one.jpg", 320, 240)}, 2);
@@ -56,7 +57,7 @@ class OutputFilesEndToEndTest : public RegistryFixture {
            << "key Shift+End\n"
            << "type " << out << "\n"
            << "click 1246\n"
-           << "wait-line \"" << log << "\" \"Video output f\" 420\n"
+           << "wait-line \"" << log << "\" \"" << logged << "\" 420\n"
            << "wait-window \"Talvane Pictavo\" 30\n"
            << "wait-text 65535 \"" << told << "\"\n"
            << "snapshot \""
@@ -178,7 +179,8 @@ TEST_F(OutputFilesEndToEndTest, AVideoIntoAFolderTheUserMayNotEnterIsRefusedInWo
   const std::string locked = folder / "locked";
   fs::create_directories(locked);
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  const int exitCode = MakeVideo(locked + "/Videos", "Permission denied", {}, "user", WithoutOverrides);
+  const int exitCode = MakeVideo(locked + "/Videos", "no permission", {}, "user", WithoutOverrides,
+                                 "is not usable: You have no");
   ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(fs::exists(locked + "/Videos"));

@@ -21,6 +21,7 @@
 #include "tests/disc/engines/DvdFixtures.h"
 #include "tests/disc/engines/OriginalsFixture.h"
 #include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/HostileNames.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/ScopedEnv.h"
@@ -703,4 +704,76 @@ TEST_F(MkisoRun, CancelWhileTheImageIsWrittenLeavesNoImage) {
   EXPECT_EQ(reason, "");
   EXPECT_FALSE(fs::exists(image));
   EXPECT_FALSE(fs::exists(image + ".part"));
+}
+
+// An image on a share that failed says what is on the share afterwards: the whole image kept
+// under its partial name when the share refused only the rename onto its name; the placeholder
+// and the partial file named when the share answered errors from the middle of the writing on,
+// so that their removes failed too.
+TEST_F(MkisoRun, AnImageOnAFailedShareSaysWhatItLeft) {
+  pictavo::test::FaultShare share;
+  if (!share.Mounted()) GTEST_SKIP() << "no FUSE here";
+  using Fault = pictavo::test::FaultShare::Fault;
+  const std::string stream = scratch / "stream.iso";
+  MakeFiles(scratch.Path(), {{"stream.iso", 4 << 20}});
+  const DWORD sectors = (4 << 20) / 2048;
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool midway;  // the fault comes once half the stream is written
+    const char* words;
+    std::vector<std::string> left;  // on the share afterwards
+  };
+  // First the case that waits on the writer's progress: no earlier case's messages are pending.
+  const Case cases[] = {
+      {"I/O errors while writing",
+       Fault::kEio,
+       true,
+       "The disc image trip.iso could not be written, and what was made of it could not be removed: "
+       "trip.iso, trip.iso.part.",
+       {"trip.iso", "trip.iso.part"}},
+      {"rename refused",
+       Fault::kNoRename,
+       false,
+       "The finished disc image could not take the name trip.iso; it is kept as trip.iso.part.",
+       {"trip.iso.part"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEvent(g_hEncodeDoneEvents[1]);
+    if (!c.midway) share.Set(c.fault, true);
+    CDiscImageWriter writer;
+    {
+      pictavo::test::PipeFeeder feeder(stream, c.midway ? 2 << 20 : SIZE_MAX);
+      ASSERT_TRUE(writer.SetDiscImageFileName((share / "trip.iso").c_str()));
+      writer.SetNotifyEvent(g_hEncodeCancelEvent, g_hEncodeDoneEvents[1]);
+      writer.SetNotifyWnd(window.Handle());
+      ASSERT_TRUE(writer.Write(feeder.ReadEnd(), sectors, 1));
+      MkisoReaderStarted(nullptr, &writer);
+      if (c.midway) {
+        MSG msg{};
+        while (window.WaitFor(WM_IMAGE_WRITE_PROGRESS, msg, 60000) && msg.wParam < sectors / 4) {
+        }
+        ASSERT_GE(msg.wParam, sectors / 4);
+        share.Set(c.fault, true);
+        feeder.Release();
+      }
+      ASSERT_EQ(WaitForSingleObject(g_hEncodeDoneEvents[1], 60000), WAIT_OBJECT_0);
+      writer.Join();
+    }
+    share.Set(c.fault, false);
+    std::string reason;
+    bool filesLeft = false;
+    EXPECT_EQ(MkisoCopyResult(&reason, &filesLeft), 0);
+    EXPECT_NE(reason.find(c.words), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("nothing of it was kept"), std::string::npos) << reason;
+    EXPECT_TRUE(filesLeft);
+    // The words are true: what they name is there, and nothing else is.
+    std::vector<std::string> there;
+    for (const auto& entry : fs::directory_iterator(share.Path())) there.push_back(entry.path().filename());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(there, c.left);
+    if (!c.midway) EXPECT_EQ(fs::file_size(share / "trip.iso.part"), uintmax_t{4} << 20);
+    for (const std::string& name : there) fs::remove(share / name);
+  }
 }

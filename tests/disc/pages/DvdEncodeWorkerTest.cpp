@@ -47,6 +47,7 @@ class FakeSteps : public IDvdJobSteps {
   bool discsBurned = false;  // StarBurn burned every copy before it failed
   // Image runs of the maker's engine: each signals both done events unless it hangs.
   std::vector<int> runResults;  // per copy, 1 whole
+  bool filesLeft = false;       // the failed image's words name files it left
   bool runHangs = false;
   int runs = 0;
   std::vector<int> answers;  // AskNextCopy, in order
@@ -119,10 +120,12 @@ class FakeSteps : public IDvdJobSteps {
     return 0;
   }
   bool ImageRunFailed() override { return runHangs; }
-  int ImageRunResult(CString* reason) override {
+  int ImageRunResult(CString* reason, bool* left) override {
     const int result =
         runHangs ? 0 : (runs - 1 < static_cast<int>(runResults.size()) ? runResults[runs - 1] : 1);
-    if (!result) *reason = "The recorder stopped.";
+    if (!result)
+      *reason = filesLeft ? "The finished image is kept as trip.iso.part." : "The recorder stopped.";
+    *left = !result && filesLeft;
     return result;
   }
   int AskNextCopy(int done, int copies) override {
@@ -384,6 +387,25 @@ TEST_F(DvdWorker, EveryFailureEndsTheJobOnceWithoutFinishing) {
     if (c.textId != 0) EXPECT_EQ(steps.failure, LoadLangString(c.textId));
     EXPECT_EQ(steps.failureTold, c.told);
     EXPECT_FALSE(steps.Posted(WM_ENCODE_JOB_FINISHED));
+    TearDown();
+  }
+}
+
+// An image whose words name the files it left is not also said to have written nothing.
+TEST_F(DvdWorker, AFailedImageIsSaidOnceWithWhatItLeft) {
+  for (const bool left : {false, true}) {
+    SCOPED_TRACE(left);
+    SetUp();
+    GetProject()->GetOptionsData()->bOutputBurnDVD = 0;
+    FakeSteps steps;
+    steps.needsEncode = {false, false, false};
+    steps.makers = true;
+    steps.runResults = {0};
+    steps.filesLeft = left;
+    EXPECT_EQ(RunDvdEncodeJob(steps), -1);
+    const CString reason = left ? "The finished image is kept as trip.iso.part." : "The recorder stopped.";
+    EXPECT_EQ(steps.failure,
+              reason + "\n" + LoadLangString(left ? IDS_DVD_IMAGE_FAILED_FILES_LEFT : IDS_DVD_IMAGE_FAILED));
     TearDown();
   }
 }

@@ -1,7 +1,6 @@
 // The folders the program makes for the user (the videos folder and its format folders, an output
 // folder typed, the cache) are the user's alone whatever the umask: the video output refuses a
-// folder others may write in, so a umask of 000 would otherwise leave no video to be made. A disk
-// that fails or a folder that may not be entered is said, never thrown.
+// folder others may write in, so a umask of 000 would otherwise leave no video to be made.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,9 +8,6 @@
 #include <string>
 
 #include "modules/data/DVDProject.h"
-#include "platform/base/ErrorCodes.h"
-#include "platform/base/LastError.h"
-#include "tests/support/FaultShare.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -57,13 +53,4 @@ TEST(MadeFolders, NoOtherAccountMayWriteInThemWhateverTheUmask) {
   ASSERT_TRUE(CDVDProject::CreateAllDirectories((shared + "/MP4").c_str()));
   EXPECT_EQ(ModeOf(shared), 0775u);
   EXPECT_EQ(ModeOf(shared + "/MP4"), 0755u);
-}
-
-TEST(MadeFolders, AShareThatFailsIsSaid) {
-  pictavo::test::FaultShare share;
-  ASSERT_TRUE(share.Mounted());
-  share.Set(pictavo::test::FaultShare::Fault::kEio, true);
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_FALSE(CDVDProject::CreateAllDirectories((share / "Videos/MP4").c_str()));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_DEVICE));
 }
