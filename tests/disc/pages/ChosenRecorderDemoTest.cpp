@@ -203,12 +203,12 @@ TEST(ChosenRecorderDemo, AWrittenSequentialDvdRwIsErasedAndBurnedAfterYes) {
 // Picking a recorder after typing the image's path leaves the path as typed: the page used to
 // write its stale copy back over it, and Burn then asked for an image file name.
 TEST(ChosenRecorderDemo, PickingARecorderKeepsTheTypedImagePath) {
-  TwoRecorders two(kBlankCd, kBlankCd);
-  const std::string image = two.run.Folder() + "/out/typed.iso";
-  const std::string project = ShortAlbumProject(two.run.Folder());
   // The integrated engine's list, and the maker's engine's.
   for (const char* engine : {"1,0,0", "1,1,0"}) {
     SCOPED_TRACE(engine);
+    TwoRecorders two(kBlankCd, kBlankCd);  // a log of its own
+    const std::string image = two.run.Folder() + "/out/typed.iso";
+    const std::string project = ShortAlbumProject(two.run.Folder());
     const std::string script = std::string("wait-window \"Burn Page Demo\"\n") +
                                "click 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " + image +
                                "\n" + kChooseSecond;
