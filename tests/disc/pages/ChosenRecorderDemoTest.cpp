@@ -157,6 +157,25 @@ TEST(ChosenRecorderDemo, TheChosenCdRwIsNamedErasedAndWritten) {
   EXPECT_NE(TwoRecorders::MediumOf(two.First()).find("blank=1"), std::string::npos);
 }
 
+// The chosen recorder still taking in its disc (a tray just closed) is waited for, the popup naming
+// it and counting the seconds, instead of asking the user to insert a disc; then it is written.
+TEST(ChosenRecorderDemo, AChosenRecorderBecomingReadyIsWaitedFor) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  TwoRecorders two(kBlankCd, "version=1\nmedium=CD-R\nblank=1\nprograms=1\nnot_ready_polls=16\n");
+  const SeamedCdrdao cdrdao(two.run.Folder(), std::vector<std::string>{two.First(), two.Second()}, {});
+  const std::string cue = two.run.Folder() + "/out/Chosen.cue";
+  const std::string script = ChosenThenCd(kSuperVideoCd, cue) + AfterMeasuring("Waiting for the recorder") +
+                             "wait-text 11 \"Virtual recorder 2 is becoming ready\" 10\n" +
+                             Shot("chosen-recorder-becoming-ready", "Waiting for the recorder") +
+                             "wait-window \"Writing SVCD\" 120\n" +
+                             ToTheEnd(kSuperVideoCd, "chosen-recorder-ready-burned");
+  ASSERT_TRUE(two.run.Run(script, {}, ShortAlbumProject(two.run.Folder())));
+  EXPECT_FALSE(two.LoggedPart("please insert a disc")) << two.run.LogText();
+  EXPECT_TRUE(two.LoggedPart("The recorder Virtual recorder 2 is ready after")) << two.run.LogText();
+  EXPECT_TRUE(two.LoggedPart("Congratulations!"));
+  EXPECT_EQ(cdrdao.SectorsWritten(1), BinSectors(cue));
+}
+
 namespace {
 
 // The real xorriso, each recorder's writes going to a file of its own ("<folder>/disc.iso").
