@@ -157,6 +157,25 @@ TEST(ChosenRecorderDemo, TheChosenCdRwIsNamedErasedAndWritten) {
   EXPECT_NE(TwoRecorders::MediumOf(two.First()).find("blank=1"), std::string::npos);
 }
 
+// The chosen recorder still taking in its disc (a tray just closed) is waited for, the popup naming
+// it and counting the seconds, instead of asking the user to insert a disc; then it is written.
+TEST(ChosenRecorderDemo, AChosenRecorderBecomingReadyIsWaitedFor) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  TwoRecorders two(kBlankCd, "version=1\nmedium=CD-R\nblank=1\nprograms=1\nnot_ready_polls=16\n");
+  const SeamedCdrdao cdrdao(two.run.Folder(), std::vector<std::string>{two.First(), two.Second()}, {});
+  const std::string cue = two.run.Folder() + "/out/Chosen.cue";
+  const std::string script = ChosenThenCd(kSuperVideoCd, cue) + AfterMeasuring("Waiting for the recorder") +
+                             "wait-text 11 \"Virtual recorder 2 is becoming ready\" 10\n" +
+                             Shot("chosen-recorder-becoming-ready", "Waiting for the recorder") +
+                             "wait-window \"Writing SVCD\" 120\n" +
+                             ToTheEnd(kSuperVideoCd, "chosen-recorder-ready-burned");
+  ASSERT_TRUE(two.run.Run(script, {}, ShortAlbumProject(two.run.Folder())));
+  EXPECT_FALSE(two.LoggedPart("please insert a disc")) << two.run.LogText();
+  EXPECT_TRUE(two.LoggedPart("The recorder Virtual recorder 2 is ready after")) << two.run.LogText();
+  EXPECT_TRUE(two.LoggedPart("Congratulations!"));
+  EXPECT_EQ(cdrdao.SectorsWritten(1), BinSectors(cue));
+}
+
 namespace {
 
 // The real xorriso, each recorder's writes going to a file of its own ("<folder>/disc.iso").
@@ -203,12 +222,12 @@ TEST(ChosenRecorderDemo, AWrittenSequentialDvdRwIsErasedAndBurnedAfterYes) {
 // Picking a recorder after typing the image's path leaves the path as typed: the page used to
 // write its stale copy back over it, and Burn then asked for an image file name.
 TEST(ChosenRecorderDemo, PickingARecorderKeepsTheTypedImagePath) {
-  TwoRecorders two(kBlankCd, kBlankCd);
-  const std::string image = two.run.Folder() + "/out/typed.iso";
-  const std::string project = ShortAlbumProject(two.run.Folder());
   // The integrated engine's list, and the maker's engine's.
   for (const char* engine : {"1,0,0", "1,1,0"}) {
     SCOPED_TRACE(engine);
+    TwoRecorders two(kBlankCd, kBlankCd);  // a log of its own
+    const std::string image = two.run.Folder() + "/out/typed.iso";
+    const std::string project = ShortAlbumProject(two.run.Folder());
     const std::string script = std::string("wait-window \"Burn Page Demo\"\n") +
                                "click 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " + image +
                                "\n" + kChooseSecond;

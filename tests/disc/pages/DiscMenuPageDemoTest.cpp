@@ -274,3 +274,30 @@ TEST(DiscMenuPageDemo, AShortTrackIsRefusedAboveTheImportDialog) {
 }
 
 }  // namespace
+
+// Two recorders holding audio CDs, the second picked in the import dialog's list: its track is
+// imported, and the first recorder, whose disc fails every read, is not read for it.
+TEST(DiscMenuPageDemo, TheImportReadsTheRecorderPickedInItsList) {
+  MenuPageRun run;
+  pictavo::test::ScratchDir second;
+  ASSERT_TRUE(pictavo::test::MakeAudioCdRecorder(second.Path(), pictavo::test::ToneTrackSectors()));
+  std::ofstream(run.RecorderFolder() + "/medium.txt", std::ios::app) << "fail_read_at_sector=0\n";
+  const pictavo::test::ScopedEnv both("PICTAVO_VIRTUAL_RECORDER",
+                                      (run.RecorderFolder() + ":" + second.Path()).c_str());
+  std::ostringstream script;
+  script << "wait-window \"" << kWindow << "\"\n"
+         << "click 1140 " << kMusicTab << "\n"
+         << "click 1289\nwait-window \"Import Audio CD Tracks\"\n"
+         << "click 1243\nkey Home\nkey Down\nkey Enter\n"
+         << "click 1021 " << kTrack1Box << "\nclick 1282\nwait-enabled 1286\n"
+         << Shot("19-import-second-recorder", "Import Audio CD Tracks") << "click 1286\n"
+         << "wait-gone \"Import Audio CD Tracks\"\nwait-window \"" << kWindow << "\"\n";
+  ASSERT_TRUE(run.Run(script.str()));
+  EXPECT_FALSE(run.LoggedStart("ERROR")) << "a read failed: the first recorder was read";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(run.Project().c_str()));
+  std::vector<std::string> music;
+  for (const pugi::xml_node& node : doc.first_child().child("disc_menu").children("music"))
+    music.push_back(fs::path(node.attribute("abs").value()).filename());
+  EXPECT_EQ(music, std::vector<std::string>{"Track 01.wav"});
+}
