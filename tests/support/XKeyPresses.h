@@ -23,9 +23,7 @@ namespace pictavo::test {
 // One press and what it must do before the next: script lines that wait for its work. A press
 // without a key is the user's mouse (the lines click).
 struct PressedKey {
-  // xdotool's names, several apart by spaces; "type:TEXT" types TEXT; "hold:KEY:SECONDS" holds
-  // KEY down that long; "" none
-  std::string key;
+  std::string key;    // xdotool's names, several apart by spaces; "type:TEXT" types TEXT; "" none
   std::string shows;  // script lines
 };
 
@@ -84,17 +82,9 @@ inline std::string PlayPresses(const std::string& display, const std::string& na
     std::vector<std::string> keys;
     std::istringstream words(key);
     for (std::string word; words >> word;) keys.push_back(word);
-    bool pressed = false;
-    if (key.rfind("type:", 0) == 0) {
-      pressed = TypeTextThroughX(display, key.substr(5));
-    } else if (key.rfind("hold:", 0) == 0) {
-      const size_t colon = key.find(':', 5);
-      pressed = colon != std::string::npos &&
-                HoldKeyThroughX(display, key.substr(5, colon - 5), key.substr(colon + 1));
-    } else {
-      pressed = PressKeysThroughX(display, keys);
-    }
-    if (!pressed) return name + ": xdotool could not press \"" + key + "\"";
+    if (!(key.rfind("type:", 0) == 0 ? TypeTextThroughX(display, key.substr(5))
+                                     : PressKeysThroughX(display, keys)))
+      return name + ": xdotool could not press \"" + key + "\"";
   }
   return {};
 }

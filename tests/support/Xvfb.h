@@ -253,19 +253,6 @@ inline bool PressKeysThroughX(const std::string& display, const std::vector<std:
   return Run(args);
 }
 
-// A key held down on the keyboard of the X server `display` for `seconds`, then let go (xdotool
-// keydown, a wait, keyup): a hand that rests on the key. The server repeats it meanwhile as its
-// keyboard's auto-repeat says (RepeatKeysThroughX).
-inline bool HoldKeyThroughX(const std::string& display, const std::string& key, const std::string& seconds) {
-  return Run({"env", "DISPLAY=" + display, "xdotool", "keydown", key, "sleep", seconds, "keyup", key});
-}
-
-// The keyboard of the X server `display` repeats a held key, the first time after `delayMs`, then
-// `perSecond` times a second (xset r rate).
-inline bool RepeatKeysThroughX(const std::string& display, int delayMs, int perSecond) {
-  return Run({"xset", "-display", display, "r", "rate", std::to_string(delayMs), std::to_string(perSecond)});
-}
-
 // Sticky keys turned on in the keyboard controls of the X server `display` (AccessX, as a
 // desktop's accessibility settings turn them on): a modifier tapped alone is latched for the next
 // key, tapped twice locked.

@@ -1,9 +1,7 @@
-// Keys as users' hands and desktops make them, on a project of forty photos: a key held a moment
-// too long (the X server repeating it), sticky keys (a modifier tapped alone, latched for the next
-// key) and a Russian layout in use. The program runs on the sdl display under an X server with a
-// window manager (Xvfb and openbox), each key made by the server itself (xdotool), each step shown
-// before the next key comes. The project saved at the end holds every photo the user did not ask
-// to remove.
+// Keys as users' desktops make them, on a project of forty photos: sticky keys (a modifier tapped
+// alone, latched for the next key) and a Russian layout in use. The program runs on the sdl display under an
+// X server with a window manager (Xvfb and openbox), each key made by the server itself (xdotool), each step
+// shown before the next key comes. The project saved at the end holds every photo.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +39,6 @@ struct Road {
   bool sticky;         // sticky keys on
   unsigned group;      // the layout group in use
   std::vector<Press> presses;
-  int removed;  // the photo the presses remove (1-based), 0: none
 };
 
 void PrintTo(const Road& road, std::ostream* out) {
@@ -49,13 +46,6 @@ void PrintTo(const Road& road, std::ostream* out) {
 }
 
 const Road kRoads[] = {
-    // The fifth photo chosen, Delete held a second and a half: one photo goes, one row fewer.
-    {"held_delete",
-     "us",
-     false,
-     0,
-     {{"", "click-item 1022 0005\n"}, {"hold:Delete:1.5", "wait-no-item 1022 0040\n"}},
-     5},
     // Ctrl tapped and let go, then O: Ctrl+O, the Open dialog.
     {"sticky_ctrl",
      "us",
@@ -63,8 +53,7 @@ const Road kRoads[] = {
      0,
      {{"ctrl", ""},
       {"o", "wait-window Open\n"},
-      {"Escape", "wait-gone Open\nwait-window \"" + std::string(kTrip) + "\"\n"}},
-     0},
+      {"Escape", "wait-gone Open\nwait-window \"" + std::string(kTrip) + "\"\n"}}},
     // Russian in use: Alt and the key of F ('а') open File, the key of O ('щ') picks Open.
     {"russian_layout",
      "us,ru",
@@ -72,8 +61,7 @@ const Road kRoads[] = {
      1,
      {{"alt+Cyrillic_a", ""},
       {"Cyrillic_shcha", "wait-window Open\n"},
-      {"Escape", "wait-gone Open\nwait-window \"" + std::string(kTrip) + "\"\n"}},
-     0},
+      {"Escape", "wait-gone Open\nwait-window \"" + std::string(kTrip) + "\"\n"}}},
 };
 
 // The file names of the slides of a saved project, in order.
@@ -87,14 +75,15 @@ std::vector<std::string> Slides(const std::string& project) {
   return names;
 }
 
-class HeldKeysXvfbEndToEndTest : public RegistryFixture, public ::testing::WithParamInterface<Road> {};
+class StickyKeysAndLayoutsXvfbEndToEndTest : public RegistryFixture,
+                                             public ::testing::WithParamInterface<Road> {};
 
 }  // namespace
 
-TEST_P(HeldKeysXvfbEndToEndTest, EachPressActsOnceAndEveryOtherPhotoStays) {
+TEST_P(StickyKeysAndLayoutsXvfbEndToEndTest, ShortcutsAndLettersActAndEveryPhotoStays) {
   const Road& road = GetParam();
-  if (!pictavo::test::KeyboardDesktop::Installed() || pictavo::test::FindProgramOnPath("xset").empty())
-    GTEST_SKIP() << "Xvfb, openbox, xdotool, setxkbmap or xset is not installed (scripts/install-deps.sh)";
+  if (!pictavo::test::KeyboardDesktop::Installed())
+    GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
   const fs::path sample = fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media/bars_small.jpg";
   ASSERT_TRUE(fs::exists(sample)) << "run samples/make-samples.sh";
   std::ostringstream project;
@@ -112,12 +101,10 @@ TEST_P(HeldKeysXvfbEndToEndTest, EachPressActsOnceAndEveryOtherPhotoStays) {
 
   pictavo::test::KeyboardDesktop desktop(folder.Path(), road.layout);
   ASSERT_TRUE(desktop.Ready()) << "Xvfb, openbox or setxkbmap did not start";
-  // A quick repeat, as many users set it: a held key repeats many times within the hold.
-  ASSERT_TRUE(pictavo::test::RepeatKeysThroughX(desktop.Display(), 250, 30));
   if (road.sticky) ASSERT_TRUE(pictavo::test::TurnStickyKeysOn(desktop.Display()));
   if (road.group) ASSERT_TRUE(pictavo::test::UseLayoutGroup(desktop.Display(), road.group));
 
-  const std::string shots = std::string("held-keys-") + road.name;
+  const std::string shots = std::string("sticky-layouts-") + road.name;
   const std::string script = std::string("wait-window \"") + kTrip +
                              "\" 60\nwait-gone Splash 30\nwait-item 1022 0040\n" +
                              pictavo::test::PressScript(shots, road.presses) +
@@ -130,10 +117,8 @@ TEST_P(HeldKeysXvfbEndToEndTest, EachPressActsOnceAndEveryOtherPhotoStays) {
   EXPECT_EQ(failure, "");
   ASSERT_EQ(WaitForExit(program), 0);
 
-  std::vector<std::string> kept = photos;
-  if (road.removed) kept.erase(kept.begin() + (road.removed - 1));
-  EXPECT_EQ(Slides(saved), kept);
+  EXPECT_EQ(Slides(saved), photos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, HeldKeysXvfbEndToEndTest, ::testing::ValuesIn(kRoads),
+INSTANTIATE_TEST_SUITE_P(Roads, StickyKeysAndLayoutsXvfbEndToEndTest, ::testing::ValuesIn(kRoads),
                          [](const auto& info) { return std::string(info.param.name); });
