@@ -787,8 +787,16 @@ void SdlDisplay::FollowPlace(Native& native, POINT place) {
       GetWindowThreadProcessId(native.hwnd, nullptr) != GetCurrentThreadId())
     return;
   const RECT rect = native.rect;
+  const HWND hwnd = native.hwnd;
   native.rect = RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
-  SetWindowPos(native.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A compositor that moves a window to another output tells its new size and its new place
+  // in either order: a size larger than the monitor the window was still on was cut to that
+  // monitor's, and is taken again now that the window is where the size is meant for.
+  if (Native* moved = Find(hwnd); moved && m_wayland && moved->given.cx > 0 &&
+                                  (moved->rect.right - moved->rect.left != moved->given.cx ||
+                                   moved->rect.bottom - moved->rect.top != moved->given.cy))
+    moved->retake = true;
 }
 
 // A window manager that moves a window's frame tells the window nothing (weston's on XWayland):

@@ -5,7 +5,8 @@
 // different sizes maximizes the main window to the size of the one it shows it on. And the
 // display killed under the running program (sway, weston, kwin, or the X server it shows its
 // windows on): the program ends within seconds, saying why on standard error and in its log, with
-// status 1, as at an exit (no temporary file left).
+// status 1, as at an exit (no temporary file left). And sway alive after the program's starts
+// and its videos' ends, where windows come and go as sway answers what was asked of them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/SnapshotPath.h"
+#include "tests/support/TripProject.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/shell/XvfbScreen.h"
 #include "tests/support/KWin.h"
@@ -42,14 +44,15 @@ std::string ReadAll(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The program started with its standard error in the file `errors`.
+// The program started (with `args`) with its standard error in the file `errors`.
 pid_t StartCapturingErrors(const fs::path& folder, const std::string& script,
-                           const std::vector<std::string>& env, const std::string& errors) {
+                           const std::vector<std::string>& env, const std::string& errors,
+                           const std::vector<std::string>& args = {}) {
   const int saved = dup(2);
   const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   dup2(file, 2);
   close(file);
-  const pid_t child = StartProgram(folder, {}, script, {}, env);
+  const pid_t child = StartProgram(folder, args, script, {}, env);
   dup2(saved, 2);
   close(saved);
   return child;
@@ -171,6 +174,78 @@ bool FindOnScreen(::Display* x, const pictavo::test::Picture& shot, pictavo::tes
 }
 
 class CompositorsEndToEndTest : public RegistryFixture {};
+
+// sway 1.7 crashes, ending the user's whole session, on an activation that comes back for a
+// window hidden in the meantime: the program raises windows as others come (the splash as the
+// main window shows, the encoding window as its success box does) and hides them a moment later.
+// Starts, then MP4 videos made to their end, each with sway alive after it; PICTAVO_SWAY_ROUNDS
+// sets how many of each (scripts/sway-rounds.sh runs 20).
+TEST_F(CompositorsEndToEndTest, StartsAndVideoEndsLeaveSwayRunning) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::SwaySession::Installed())
+    GTEST_SKIP() << "Xvfb, sway, swaymsg or jq is not installed (scripts/install-deps.sh)";
+  const std::string sample = pictavo::test::SampleMedia("beach_landscape.jpg");
+  ASSERT_TRUE(fs::exists(sample)) << "run samples/make-samples.sh";
+  const char* asked = std::getenv("PICTAVO_SWAY_ROUNDS");
+  const int rounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 2;
+  pictavo::test::XvfbServer screen("1280x1024x24");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  pictavo::test::SwaySession sway(screen.Display(), 1280, 1024);
+  ASSERT_TRUE(sway.Running()) << "sway did not start";
+  const fs::path base = folder.Path();
+  const std::string photo = (base / "beach.jpg").string();
+  fs::copy_file(sample, photo);
+  const std::string project = (base / "Trip.r7m").string();
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                            "  <album kind=\"photo\" name=\"Trip\" one=\"0\" two=\"2\" duration_type=\"0\">\n"
+                            "    <slide path=\""
+                         << photo << "\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+                         << "  </album>\n</pictavo_project>\n";
+  // The desktop's opener, which the program asks to show the video's folder: nothing opens.
+  fs::create_directories(base / "bin");
+  std::ofstream(base / "bin/xdg-open") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(base / "bin/xdg-open", fs::perms::owner_all);
+  std::vector<std::string> env = WaylandEnv(sway.Socket());
+  env.push_back("PATH=" + (base / "bin").string() + ":" + std::getenv("PATH"));
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("start " + std::to_string(round + 1));
+    std::ostringstream script;
+    script << "wait-window \"" << kMainTitle << "\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command 32791\n";
+    const std::string errors = (base / ("start-" + std::to_string(round) + ".txt")).string();
+    EXPECT_EQ(WaitForExit(StartCapturingErrors(base, script.str(), env, errors)), 0) << ReadAll(errors);
+    ASSERT_TRUE(sway.Alive()) << "sway ended:\n" << sway.LogTail();
+  }
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("video " + std::to_string(round + 1));
+    const std::string out = (base / ("Videos-" + std::to_string(round))).string();
+    std::ostringstream script;
+    script << "wait-window \"Trip - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command " << 33951 + 7 << "\n"  // Create > MP4 Video
+           << "click 1139 560 13\n"            // the Video Output tab
+           << "click 1194\n"                   // the output folder
+           << "key Home\n"
+           << "key Shift+End\n"
+           << "type " << out << "\n"
+           << "click 1246\n"  // Burn now
+           << "wait-window \"Encoding Photo Album\" 60\n"
+           << "wait-window \"Talvane Pictavo\" 600\n"
+           << "key Enter\n"
+           << "wait-gone \"Encoding Photo Album\" 60\n"
+           << "wait-window \"Trip - Talvane Pictavo\" 60\n"
+           << "command 32791\n";
+    const std::string errors = (base / ("video-" + std::to_string(round) + ".txt")).string();
+    EXPECT_EQ(WaitForExit(StartCapturingErrors(base, script.str(), env, errors, {project})), 0)
+        << ReadAll(errors);
+    ASSERT_TRUE(sway.Alive()) << "sway ended:\n" << sway.LogTail();
+    const std::vector<std::string> made = FilesBelow(out);
+    EXPECT_TRUE(
+        std::any_of(made.begin(), made.end(), [](const std::string& f) { return f.ends_with(".mp4"); }))
+        << "no video in " << out << ": " << ::testing::PrintToString(made) << "\n"
+        << ReadAll(errors);
+  }
+}
 
 TEST_F(CompositorsEndToEndTest, TheDisplayGoneEndsTheProgramSayingWhy) {
   if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed() ||
@@ -338,6 +413,82 @@ TEST_F(CompositorsEndToEndTest, ATilingCompositorsSizeIsTakenAndDialogsFloatOver
   EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
 }
 
+// sway with a second, smaller output made while the program runs: the main window moved there
+// and back takes each output's tile, its status bar whole at the tile's bottom. sway tells a
+// window moved to another output its new size and the output it entered in either order.
+TEST_F(CompositorsEndToEndTest, AWindowMovedBetweenTwoOutputsTakesEachOnesTile) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::SwaySession::Installed())
+    GTEST_SKIP() << "Xvfb, sway, swaymsg or jq is not installed (scripts/install-deps.sh)";
+  SetDword(kAppKey + "\\Settings", "Maximized", 1);
+  pictavo::test::XvfbServer screen("2400x1100x24");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  pictavo::test::SwaySession sway(screen.Display(), 1280, 1024);
+  ASSERT_TRUE(sway.Running()) << "sway did not start";
+  const fs::path base = folder.Path();
+  auto marker = [&](const std::string& what) { return (base / what).string(); };
+  // Snapshots of the main window on the test's word, until its size is the one sway gives.
+  constexpr int kTries = 90;
+  std::ostringstream script;
+  script << "wait-window \"" << kMainTitle << "\" 60\n"
+         << "wait-gone Splash 30\n";
+  for (int i = 0; i < kTries; ++i)
+    script << "wait-file \"" << marker("go-" + std::to_string(i)) << "\" 120\n"
+           << "snapshot \"" << marker("main-" + std::to_string(i) + ".png") << "\" \"" << kMainTitle
+           << "\"\n";
+  script << "command 32791\n";
+  const std::string errors = marker("stderr.txt");
+  const pid_t program = StartCapturingErrors(base, script.str(), WaylandEnv(sway.Socket()), errors);
+  ASSERT_GT(program, 0);
+  int next = 0;
+  pictavo::test::Picture shot;
+  pictavo::test::SwayWindow main{};
+  // Snapshots until the window is as large as what sway shows it in, for up to `tries` of them.
+  const auto takesItsTile = [&](int tries) {
+    for (int i = 0; i < tries && next < kTries; ++i, ++next) {
+      const std::string png = marker("main-" + std::to_string(next) + ".png");
+      std::ofstream(marker("go-" + std::to_string(next))) << "go";
+      if (!WaitFor([&] { return fs::exists(png) && ReadPng(png, &shot); }, 60000)) return false;
+      if (sway.Find(kMainTitle, &main) && shot.width == main.width && shot.height == main.height) {
+        ++next;
+        return true;
+      }
+      usleep(100000);
+    }
+    return false;
+  };
+  ::Display* x = XOpenDisplay(screen.Display().c_str());
+  [&] {
+    ASSERT_NE(x, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return sway.Find(kMainTitle, &main); }, 120000)) << "sway shows no main window";
+    ASSERT_TRUE(takesItsTile(20)) << "the main window is " << shot.width << " x " << shot.height
+                                  << ", its tile " << main.width << " x " << main.height;
+    const pictavo::test::SwayWindow first = main;
+    sway.Command("create_output");
+    std::vector<std::string> outputs;
+    ASSERT_TRUE(WaitFor([&] { return (outputs = sway.Outputs()).size() == 2; }, 30000))
+        << "sway made no second output";
+    sway.Command("output " + outputs[1] + " mode 1024x768");
+    const std::string moveTo = "[title=\"" + std::string(kMainTitle) + "\"] move container to output ";
+    sway.Command(moveTo + outputs[1]);
+    ASSERT_TRUE(WaitFor([&] { return sway.Find(kMainTitle, &main) && main.width < first.width; }, 30000))
+        << "sway did not move the main window to its smaller output";
+    EXPECT_TRUE(takesItsTile(30)) << "on the smaller output the main window is " << shot.width << " x "
+                                  << shot.height << ", its tile " << main.width << " x " << main.height;
+    sway.Command(moveTo + outputs[0]);
+    ASSERT_TRUE(WaitFor([&] { return sway.Find(kMainTitle, &main) && main.width == first.width; }, 30000))
+        << "sway did not move the main window back";
+    EXPECT_TRUE(takesItsTile(30)) << "moved back, the main window is " << shot.width << " x " << shot.height
+                                  << ", its tile " << main.width << " x " << main.height;
+    // The first output's screen shows the window's own bottom (the status bar) at the tile's
+    // bottom.
+    SaveScreen(x, pictavo::test::SnapshotPath("compositors-sway-moved-back.png"));
+    EXPECT_GT(BottomShown(x, shot, main, 30), 0.9) << "the status bar does not show at the tile's bottom";
+  }();
+  if (x) XCloseDisplay(x);
+  for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
+  EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
+}
+
 TEST_F(CompositorsEndToEndTest, AStackingCompositorsMaximizedSizeIsTakenAndDialogsFloatOverTheirOwner) {
   if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::KWinSession::Installed())
     GTEST_SKIP() << "Xvfb or kwin_wayland is not installed (scripts/install-deps.sh)";
@@ -401,64 +552,78 @@ TEST_F(CompositorsEndToEndTest, AStackingCompositorsMaximizedSizeIsTakenAndDialo
   EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
 }
 
+// weston puts a new window on the screen the pointer is on: wherever that is at the start, the
+// maximized main window fills the screen that shows it, no part of it on the other one.
 TEST_F(CompositorsEndToEndTest, AMaximizedWindowHasTheSizeOfTheScreenTheCompositorShowsItOn) {
   if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed())
     GTEST_SKIP() << "Xvfb or weston is not installed (scripts/install-deps.sh)";
   SetDword(kAppKey + "\\Settings", "Maximized", 1);
-  pictavo::test::XvfbServer screen("3200x1080x24");
-  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
-  const fs::path base = folder.Path();
-  // Two screens of different sizes, without weston's panel.
-  const fs::path config = base / "weston.ini";
-  std::ofstream(config) << "[shell]\npanel-position=none\n"
-                        << "[output]\nname=X1\nmode=1280x1024\n"
-                        << "[output]\nname=X2\nmode=1920x1080\n";
-  pictavo::test::WestonSession weston(screen.Display(), base / "weston", "wayland-pictavo", 1280, 1024, false,
-                                      config, 2);
-  ASSERT_TRUE(weston.Running()) << "weston did not start";
-  ::Display* x = XOpenDisplay(screen.Display().c_str());
-  ASSERT_NE(x, nullptr);
-  // Side by side on the Xvfb, so that each can be read whole.
-  std::vector<Screen> screens;
-  ASSERT_TRUE(WaitFor([&] { return (screens = WestonScreens(x)).size() == 2; }, 30000))
-      << "weston does not show two screens";
-  XMoveWindow(x, screens[1].window, screens[0].width, 0);
-  XSync(x, False);
-  auto marker = [&](const std::string& what) { return (base / what).string(); };
-  constexpr int kTries = 40;
-  std::ostringstream script;
-  script << "wait-window \"" << kMainTitle << "\" 60\n"
-         << "wait-gone Splash 30\n";
-  for (int i = 0; i < kTries; ++i)
-    script << "wait-file \"" << marker("go-" + std::to_string(i)) << "\" 120\n"
-           << "snapshot \"" << marker("main-" + std::to_string(i) + ".png") << "\" \"" << kMainTitle
-           << "\"\n";
-  script << "command 32791\n";
-  const std::string errors = marker("stderr.txt");
-  const pid_t program = StartCapturingErrors(
-      base, script.str(), WaylandEnv((weston.Runtime() / weston.Socket()).string()), errors);
-  ASSERT_GT(program, 0);
-  [&] {
-    pictavo::test::Picture shot;
-    const Screen* shownOn = nullptr;
-    for (int i = 0;
-         i < kTries && !(shownOn && shot.width == shownOn->width && shot.height == shownOn->height); ++i) {
-      const std::string png = marker("main-" + std::to_string(i) + ".png");
-      std::ofstream(marker("go-" + std::to_string(i))) << "go";
-      ASSERT_TRUE(WaitFor([&] { return fs::exists(png) && ReadPng(png, &shot); }, 60000)) << "no snapshot";
-      shownOn = nullptr;
-      for (const Screen& s : screens)
-        if (ShowsFromItsTopLeft(x, s, shot)) shownOn = &s;
-      if (!shownOn) usleep(100000);
-    }
-    SaveScreen(x, pictavo::test::SnapshotPath("compositors-weston-two-screens.png"));
-    ASSERT_NE(shownOn, nullptr) << "no screen shows the main window";
-    EXPECT_EQ(shot.width, shownOn->width) << "the maximized window is not as wide as its screen";
-    EXPECT_EQ(shot.height, shownOn->height) << "the maximized window is not as high as its screen";
-  }();
-  for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
-  XCloseDisplay(x);
-  EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
+  struct Case {
+    const char* pointer;
+    int screen;  // the one the pointer is on
+  };
+  for (const Case c : {Case{"left", 0}, Case{"right", 1}}) {
+    SCOPED_TRACE(std::string("the pointer on the ") + c.pointer + " screen");
+    pictavo::test::XvfbServer screen("3200x1080x24");
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    const fs::path base = folder / c.pointer;
+    fs::create_directories(base);
+    // Two screens of different sizes, without weston's panel.
+    const fs::path config = base / "weston.ini";
+    std::ofstream(config) << "[shell]\npanel-position=none\n"
+                          << "[output]\nname=X1\nmode=1280x1024\n"
+                          << "[output]\nname=X2\nmode=1920x1080\n";
+    pictavo::test::WestonSession weston(screen.Display(), base / "weston", "wayland-pictavo", 1280, 1024,
+                                        false, config, 2);
+    ASSERT_TRUE(weston.Running()) << "weston did not start";
+    ::Display* x = XOpenDisplay(screen.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    // Side by side on the Xvfb, so that each can be read whole; the pointer in the middle of one.
+    std::vector<Screen> screens;
+    ASSERT_TRUE(WaitFor([&] { return (screens = WestonScreens(x)).size() == 2; }, 30000))
+        << "weston does not show two screens";
+    XMoveWindow(x, screens[1].window, screens[0].width, 0);
+    const int pointerX = c.screen == 0 ? screens[0].width / 2 : screens[0].width + screens[1].width / 2;
+    XWarpPointer(x, 0, DefaultRootWindow(x), 0, 0, 0, 0, pointerX, 500);
+    XSync(x, False);
+    ASSERT_TRUE(pictavo::test::WestonSession::FollowXPointer(screen.Display()));
+    auto marker = [&](const std::string& what) { return (base / what).string(); };
+    constexpr int kTries = 40;
+    std::ostringstream script;
+    script << "wait-window \"" << kMainTitle << "\" 60\n"
+           << "wait-gone Splash 30\n";
+    for (int i = 0; i < kTries; ++i)
+      script << "wait-file \"" << marker("go-" + std::to_string(i)) << "\" 120\n"
+             << "snapshot \"" << marker("main-" + std::to_string(i) + ".png") << "\" \"" << kMainTitle
+             << "\"\n";
+    script << "command 32791\n";
+    const std::string errors = marker("stderr.txt");
+    const pid_t program = StartCapturingErrors(
+        base, script.str(), WaylandEnv((weston.Runtime() / weston.Socket()).string()), errors);
+    ASSERT_GT(program, 0);
+    [&] {
+      pictavo::test::Picture shot;
+      const Screen* shownOn = nullptr;
+      for (int i = 0;
+           i < kTries && !(shownOn && shot.width == shownOn->width && shot.height == shownOn->height); ++i) {
+        const std::string png = marker("main-" + std::to_string(i) + ".png");
+        std::ofstream(marker("go-" + std::to_string(i))) << "go";
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(png) && ReadPng(png, &shot); }, 60000)) << "no snapshot";
+        shownOn = nullptr;
+        for (const Screen& s : screens)
+          if (ShowsFromItsTopLeft(x, s, shot)) shownOn = &s;
+        if (!shownOn) usleep(100000);
+      }
+      SaveScreen(x, pictavo::test::SnapshotPath(std::string("compositors-weston-two-screens-pointer-") +
+                                                c.pointer + ".png"));
+      ASSERT_NE(shownOn, nullptr) << "no screen shows the main window";
+      EXPECT_EQ(shot.width, shownOn->width) << "the maximized window is not as wide as its screen";
+      EXPECT_EQ(shot.height, shownOn->height) << "the maximized window is not as high as its screen";
+    }();
+    for (int i = 0; i < kTries; ++i) std::ofstream(marker("go-" + std::to_string(i))) << "go";
+    XCloseDisplay(x);
+    EXPECT_EQ(WaitForExit(program), 0) << ReadAll(errors);
+  }
 }
 
 }  // namespace
