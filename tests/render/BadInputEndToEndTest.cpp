@@ -19,6 +19,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/image/CxImage.h"
 #include "services/GeneralSettings.h"
+#include "services/LanguageSettings.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/CutFont.h"
@@ -390,6 +391,71 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   pictavo::test::Picture picture;
   EXPECT_TRUE(pictavo::test::ReadPng(ended, &picture)) << ended;
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
+}
+
+// A German user's video with a photo lost while it was made: the card drawn into the video in
+// the photo's place and the box at the job's end are German, read on the video's frames and on
+// the box as a person reads them.
+TEST_F(BadInputEndToEndTest, ALostPhotoIsSaidInTheUsersLanguageInTheVideoAndAtTheEnd) {
+  SetString(LANGUAGE_SETTINGS_KEY, "LangIniFile", "lang_deu.ini");
+  SetDword(LANGUAGE_SETTINGS_KEY, "LanguageAuto", 0);
+  const std::string good = Photo("photos/good.jpg");
+  const std::string late = Photo("photos/late.jpg");
+  const std::string project = folder / "lost.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                            "  <options tv_system=\"1\" />\n"
+                            "  <album kind=\"photo\" name=\"photos\" one=\"1\" two=\"1\" duration_type=\"0\" "
+                            "auto_panzoom=\"0\">\n"
+                            "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+                            "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                            "    <slide path=\""
+                         << good
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+                         << "    <slide path=\"" << late
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+                            "  </album>\n"
+                            "</pictavo_project>\n";
+  const std::string ended = pictavo::test::SnapshotPath("bad-input-lost-german.png");
+  const std::string log = std::string(CGeneralSettings::DefaultTempFolder().Str()) + "/zel.log";
+  std::ostringstream script;
+  script << "wait-window \"lost - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-line \"" << log << "\" \"Video output finished\" 300\n"
+         << "wait-window \"Talvane Pictavo\" 60\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Fotoalbum wird kodiert\" 30\n"
+         << "wait-window \"lost - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  std::atomic<bool> done{false};
+  std::thread remover([&] {
+    while (!done && Log().find("Encode album photos into ") == std::string::npos) std::this_thread::yield();
+    fs::remove(late);
+  });
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  done = true;
+  remover.join();
+  ASSERT_EQ(exit, 0) << Log();
+  const std::string box = pictavo::test::ReadScreenText(ended, folder / "box.png");
+  EXPECT_NE(box.find("gelesen"), std::string::npos) << box;
+  EXPECT_EQ(box.find("could not be read"), std::string::npos) << box;
+  const std::vector<fs::path> videos = MadeVideos();
+  ASSERT_EQ(videos.size(), 1u);
+  // The card stands where the lost photo's slide is: some frame of the video reads it.
+  std::string read;
+  for (int tenth = 5; tenth < 60 && read.find("angezeigt") == std::string::npos; tenth += 5) {
+    const std::string frame = folder / ("frame" + std::to_string(tenth) + ".png");
+    ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss",
+                                 std::to_string(tenth / 10) + "." + std::to_string(tenth % 10), "-i",
+                                 videos.front().string(), "-frames:v", "1", frame}));
+    read = pictavo::test::ReadScreenText(frame, folder / "large.png");
+  }
+  EXPECT_NE(read.find("angezeigt"), std::string::npos) << read;
+  EXPECT_EQ(read.find("cannot be shown"), std::string::npos) << read;
 }
 
 // A clip of the project cut before its index since it was added (a copy that broke off): the
