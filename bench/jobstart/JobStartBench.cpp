@@ -9,7 +9,7 @@
 // thread's CPU time over the whole stretch, the window that ended it, and the load average.
 // Every window the job opens after that is cancelled at once.
 //
-//   build/bin/bench_job_start [--cached] [--shown] [--commands create,image,burn] [slides...]
+//   build/bin/bench_job_start [--cached] [--shown] [--music] [--commands create,image,burn] [slides...]
 //   build/bin/bench_job_start --sweep [slides...]
 //   build/bin/bench_job_start --clips N [--clip WxH:SECONDS]
 //
@@ -17,6 +17,7 @@
 // so that each lookup finds a record and looks at the photo's file; otherwise the cache is empty.
 // --shown: every slide has a thumbnail made from its file as it is, as once the album editor's
 // list showed the project (the check then reads the photos' headers only).
+// --music: the album has a music file (20 s), which the check visits after every slide.
 // --sweep: the other commands that walk every slide on the window's thread, in the album editor
 // (a maximised window) holding a project of distinct links to five small photos: the project
 // opened, the estimate's facts taken (the first walk after the open, again, and after other
@@ -221,6 +222,8 @@ std::vector<std::string> MakePhotos(const std::string& folder) {
 // With --shown, every slide has the thumbnail a list made of its file as it is (one small picture
 // shared by all), as after the album editor showed the project.
 bool g_shown = false;
+// With --music, the album has a music file: the check visits it after every slide.
+std::string g_music;
 
 // A project of one photo album of `slides` slides, each a link of its own to one of the photos.
 std::vector<std::string> MakeProject(const std::string& links, int slides,
@@ -252,6 +255,7 @@ std::vector<std::string> MakeProject(const std::string& links, int slides,
     paths.push_back(link);
   }
   album->AddDVDImage(all);
+  if (!g_music.empty()) album->AddBackgroundMusic(g_music.c_str());
   project->ClearAllDirty();
   return paths;
 }
@@ -466,8 +470,8 @@ void Clips(const fs::path& scratch, CWnd& host, CAlbumVideoProfilePage& createPa
   CDVDProject::g_m_readwrite_callback = nullptr;
   PrintClipStep("open", count, open);
   // The clips' thumbnails come from the editor's worker meanwhile, and the clips' check from its
-  // own: until every clip has one and the check ended (or a minute passed), the window handling
-  // what comes.
+  // own: until every clip has one and the check ended (or five minutes passed), the window
+  // handling what comes.
   const auto thumbnailsMissing = [] {
     int missing = 0;
     for (int a = 0; a < GetProject()->GetAlbumCount(); ++a)
@@ -476,7 +480,7 @@ void Clips(const fs::path& scratch, CWnd& host, CAlbumVideoProfilePage& createPa
           missing += album->Get_pVideoItemData(i)->pThumbBits == nullptr ? 1 : 0;
     return missing;
   };
-  const auto thumbnailsUntil = Clock::now() + std::chrono::minutes(1);
+  const auto thumbnailsUntil = Clock::now() + std::chrono::minutes(5);
   PrintClipStep("thumbnails and check, after the open", count, Measure([&] {
                   while ((thumbnailsMissing() > 0 || !checked) && Clock::now() < thumbnailsUntil) {
                     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -487,6 +491,7 @@ void Clips(const fs::path& scratch, CWnd& host, CAlbumVideoProfilePage& createPa
                     }
                   }
                 }));
+  std::printf("  %d of %d clips without a thumbnail then\n", thumbnailsMissing(), count);
   pictavo::test::PumpPending();
 
   GetProject()->SetEmOutputType(DVD_OUTPUT_PROFILE_GROUP);
@@ -549,6 +554,8 @@ int main(int argc, char** argv) {
       sweep = true;
     else if (std::strcmp(argv[i], "--shown") == 0)
       g_shown = true;
+    else if (std::strcmp(argv[i], "--music") == 0)
+      g_music = (fs::temp_directory_path() / "pictavo-job-start-photos/music.mp3").string();
     else if (std::strcmp(argv[i], "--clips") == 0 && i + 1 < argc)
       clips = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc) {
@@ -602,6 +609,9 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> photos = clips > 0 ? std::vector<std::string>{} : MakePhotos(photosFolder);
   if (photos.empty() && clips == 0) return 1;
+  if (!g_music.empty() && !fs::exists(g_music) &&
+      std::system(("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=330:d=20 '" + g_music + "'").c_str()) != 0)
+    return 1;
 
   CWnd host;
   host.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)), "Bench",

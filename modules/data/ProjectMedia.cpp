@@ -92,7 +92,6 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
       File& file = m_files.emplace_back();
       file.album = a;
       file.kind = kind;
-      file.path = path.GetString();
       if (kind == MediaKind::Photo && slide != nullptr) {
         file.slide = const_cast<CDVDImage*>(slide);
         // The files themselves are looked at by Run, off the window's thread: a stamp of each
@@ -100,12 +99,20 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
         file.shown = slide->HasThumbnail();
         file.cover = slide == cover;
         file.thumbnailCurrent = slide->IsThumbnailCurrent() != FALSE;
-        if (file.shown || file.cover) file.thumbnailStamp = slide->m_thumbnailFileStamp;
+        // The recipe's path is the photo's: kept once, not copied a second time for each photo.
         file.recipe = RecipeOf(*slide);
-        if (slide->IsUnreadable()) {
-          file.knownUnreadable = slide->m_unreadableFileStamp;
-          file.knownReason = slide->GetUnreadableReason().GetString();
+        file.path = std::move(file.recipe->path);
+        file.recipe->path.clear();
+        if (file.shown || file.cover || slide->IsUnreadable()) {
+          file.noted = std::make_unique<Noted>();
+          if (file.shown || file.cover) file.noted->thumbnailStamp = slide->m_thumbnailFileStamp;
+          if (slide->IsUnreadable()) {
+            file.noted->knownUnreadable = slide->m_unreadableFileStamp;
+            file.noted->knownReason = slide->GetUnreadableReason().GetString();
+          }
         }
+      } else {
+        file.path = path.GetString();
       }
     });
   }
@@ -115,12 +122,14 @@ ProjectMediaCheck::~ProjectMediaCheck() = default;
 
 void ProjectMediaCheck::Decide(File& file) {
   if (!file.shown && !file.cover) return;
+  static const Noted nothing;
+  const Noted& noted = file.noted ? *file.noted : nothing;
   const std::string stamp = FileStamp(CString(file.path.c_str()));
-  const bool replaced = file.shown && stamp != file.thumbnailStamp;
+  const bool replaced = file.shown && stamp != noted.thumbnailStamp;
   const bool knownUnreadable =
-      !stamp.empty() && !file.knownUnreadable.empty() && stamp == file.knownUnreadable;
+      !stamp.empty() && !noted.knownUnreadable.empty() && stamp == noted.knownUnreadable;
   const bool coverWanted =
-      file.cover && !knownUnreadable && (!file.thumbnailCurrent || stamp != file.thumbnailStamp);
+      file.cover && !knownUnreadable && (!file.thumbnailCurrent || stamp != noted.thumbnailStamp);
   // A thumbnail a list shows is made again when the file changed under it, and covers are made
   // for the menus. Every other photo is looked at by its header and its end (a copy cut short
   // keeps a whole header, not its end) and decoded only when its end does not tell: decoding
@@ -138,8 +147,8 @@ void ProjectMediaCheck::Look(File& file) {
   }
   if (file.slide == nullptr) return;
   Decide(file);
-  if (!file.knownUnreadable.empty() && file.knownUnreadable == FileStamp(path)) {
-    file.unreadable = file.knownReason;  // the same file: no need to look again
+  if (file.noted && !file.noted->knownUnreadable.empty() && file.noted->knownUnreadable == FileStamp(path)) {
+    file.unreadable = file.noted->knownReason;  // the same file: no need to look again
     return;
   }
   if (!file.remake) {
@@ -151,12 +160,18 @@ void ProjectMediaCheck::Look(File& file) {
     }
     if (file.decodedAsIs || pictavo::image::PictureEndsWhole(native, header)) return;
   }
-  file.thumbnail = MakeThumbnail(*file.recipe);
-  if (file.thumbnail.picture) {
-    file.packed = PackThumbnail(*file.thumbnail.picture);
-    file.thumbnail.picture.reset();
+  file.recipe->path = file.path;
+  file.made = std::make_unique<Made>();
+  Made& made = *file.made;
+  made.thumbnail = MakeThumbnail(*file.recipe);
+  if (made.thumbnail.picture) {
+    made.packed = PackThumbnail(*made.thumbnail.picture);
+    made.thumbnail.picture.reset();
   }
-  if (!file.packed) file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
+  if (!made.packed) {
+    file.unreadable = made.thumbnail.error.empty() ? "cannot be read" : made.thumbnail.error;
+    file.made.reset();
+  }
 }
 
 void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& done,
@@ -216,9 +231,10 @@ bool ProjectMediaCheck::Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfo
         continue;
       }
       if (file.slide == nullptr) continue;
-      if (file.packed) {
-        file.slide->SetThumbnail(std::move(file.packed), file.recipe->look);
-        file.slide->SetFileFacts(file.thumbnail.width, file.thumbnail.height, file.thumbnail.dateTime);
+      if (file.made) {
+        file.slide->SetThumbnail(std::move(file.made->packed), file.recipe->look);
+        file.slide->SetFileFacts(file.made->thumbnail.width, file.made->thumbnail.height,
+                                 file.made->thumbnail.dateTime);
       } else if (!file.unreadable.empty()) {
         file.slide->SetUnreadable(file.unreadable.c_str());
         info->m_arrUnreadableImages.Add(file.slide);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,28 +68,39 @@ class ProjectMediaCheck {
   bool Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks);
 
  private:
+  // What a slide's thumbnail and its last look at the file were, noted for the few photos that
+  // have them: shown, a cover, or found unreadable before.
+  struct Noted {
+    std::string thumbnailStamp;   // the file's stamp when the thumbnail was made
+    std::string knownUnreadable;  // the stamp of the file found unreadable before
+    std::string knownReason;      // and why
+  };
+  // A thumbnail Run made, its picture encoded so that thousands of them wait small.
+  struct Made {
+    ThumbnailResult thumbnail;
+    PackedThumbnail packed;
+  };
+  // Kept small, as the window's thread notes one for every file: at 100,000 photos each byte and
+  // each string made here is 100,000 of them.
   struct File {
     int album = 0;
     MediaKind kind = MediaKind::Photo;
-    std::string path;
-    CDVDImage* slide = nullptr;
-    std::optional<ThumbnailRecipe> recipe;  // photos
     // Noted on the project's thread: what its thumbnail was made from.
     bool shown = false;             // a list shows its thumbnail
     bool cover = false;             // its album's cover, which the disc menus draw
     bool thumbnailCurrent = false;  // the thumbnail shows the slide's look as it is
-    std::string thumbnailStamp;     // the file's stamp when the thumbnail was made
     // Decided by Run from the file's stamp then.
-    bool remake = false;          // decoded whatever its end says
-    bool decodedAsIs = false;     // its thumbnail was made from the file as it is
-    std::string knownUnreadable;  // the stamp of the file found unreadable before
-    std::string knownReason;      // and why
+    bool remake = false;       // decoded whatever its end says
+    bool decodedAsIs = false;  // its thumbnail was made from the file as it is
     // What Run found.
     bool looked = false;
     bool missing = false;
+    std::string path;
+    CDVDImage* slide = nullptr;
+    std::optional<ThumbnailRecipe> recipe;  // photos; its path is `path`, filled when decoded
+    std::unique_ptr<Noted> noted;
     std::string unreadable;
-    ThumbnailResult thumbnail;  // its picture encoded into `packed` as soon as it is made
-    PackedThumbnail packed;     // so that thousands of them wait small
+    std::unique_ptr<Made> made;
   };
   // Photos decoded a thread, at least, before another thread joins; at most this many threads.
   static constexpr size_t kDecodesPerThread = 16;

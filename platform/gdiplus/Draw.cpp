@@ -25,8 +25,11 @@ GpStatus Fill(GpGraphics* g, const GpBrush* brush, const GpPath& path) {
         cr, path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     CairoPattern pattern = PatternOf(*brush, g->interpolation, true);
     cairo_set_source(cr, pattern.get());
+    // The path's bounding box holds everything the fill covers, and the caller cuts it to the
+    // clip: the fill's exact extents cost a whole pass over the path, which for a long text is
+    // mostly lines outside the frame that cairo_fill itself leaves out.
     double x1, y1, x2, y2;
-    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     Box box = DeviceExtents(cr, x1, y1, x2, y2);
     cairo_fill(cr);
     return box;
