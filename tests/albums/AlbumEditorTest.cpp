@@ -1039,6 +1039,9 @@ TEST_F(AlbumEditorTest, AReadShowsTheOpenProjectUntilItHasSucceeded) {
 // outside the page, Shift+Tab from its first to the one before, whichever kind of page it is, and
 // the keyboard is never on a control no one sees, however the page it was in is put away.
 TEST_F(AlbumEditorTest, TabGoesOnFromEveryPageOfTheSheetAndNeverToAHiddenControl) {
+  // Album Preview's play bars come from the skin, as in the program: a bar without buttons is no stop.
+  const char* source = std::getenv("PICTAVO_SOURCE_DIR");
+  g_skinMinor.Load((std::string(source != nullptr ? source : ".") + "/data").c_str(), "zel_en.xml", FALSE);
   ::SetForegroundWindow(owner.GetSafeHwnd());
   // The program's main dialog around the editor walks the keys its pages leave it.
   const auto pump = [this] {

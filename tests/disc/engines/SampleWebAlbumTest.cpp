@@ -267,8 +267,9 @@ TEST_F(SampleStyles, RightToLeftNamesAndCaptionsReadAsWritten) {
     std::vector<fs::path> pages = {folder / "index.html"};
     if (fs::exists(folder / "index-frame.html")) pages.push_back(folder / "index-frame.html");
     for (const auto& entry : fs::directory_iterator(folder / "slides"))
+      // A caption not plain ASCII stands isolated (U+2068 ... U+2069) as labels do.
       if (entry.path().extension() == ".html" &&
-          ReadAll(entry.path()).find(">" + caption + "<") != std::string::npos)
+          ReadAll(entry.path()).find(">\u2068" + caption + "\u2069<") != std::string::npos)
         pages.push_back(entry.path());
     ASSERT_EQ(pages.size(), fs::exists(folder / "index-frame.html") ? 3u : 2u) << "the captioned slide";
     for (const fs::path& page : pages) {
