@@ -11,9 +11,9 @@
 
 #define IDS_IMAGE_NOT_WRITTEN 59810
 
-#define IDS_IMAGE_KEPT_UNNAMED 59993
-#define IDS_IMAGE_FILES_LEFT 59994
-#define IDS_IMAGE_FILES_NOT_REMOVED 59995
+#define IDS_IMAGE_KEPT_UNNAMED 59997
+#define IDS_IMAGE_FILES_LEFT 59998
+#define IDS_IMAGE_FILES_NOT_REMOVED 59999
 
 // What a failed image left on the disk: the whole image kept under its partial name when only
 // its own name was refused, and the files of it that could not be removed (a share gone away).
