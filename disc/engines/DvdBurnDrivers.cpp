@@ -81,9 +81,10 @@ constexpr char kWriteError[] = "WriteFile( %lld ) failed, status %ld!!!";
 
 // A write, flush or close of the image that failed: the raw call to the log, the reason and the
 // folder to the user.
-void TellWriteFailed(IDvdBurnDriverDialog* dialog, uint64_t bytes, int error, const std::string& image) {
+void TellWriteFailed(IDvdBurnDriverDialog* dialog, uint64_t bytes, int error, const std::string& image,
+                     const ImageLeft& left) {
   WriteErrorLog(kWriteError, static_cast<long long>(bytes), static_cast<long>(error));
-  const CString text = ImageNotWrittenText(error, image);
+  const CString text = ImageNotWrittenText(error, image, left);
   Tell(dialog, text.GetString(), MB_ICONERROR);
 }
 
@@ -123,7 +124,8 @@ const TreeReader kVideoReader = {StarBurn14002_PrepareVideoTree, StarBurn14004_V
                                  "\nDVDVideo_Read( loop ) failed, exception %ld, status %ld, text '%s'\n"};
 
 int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void* tree,
-                   std::string* made = nullptr) {
+                   std::string* made = nullptr, bool* filesLeft = nullptr) {
+  if (filesLeft) *filesLeft = false;
   if (!tree) return 0;
   const _PROJECT_OPTIONS_DATA* options = Options();
   std::string image = options ? options->szImagePath : "";
@@ -170,6 +172,9 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   std::vector<uint8_t> buffer(kChunkBytes);
   uint64_t remaining = total;
   uint64_t last = 0;
+  // A failed write is told once the pieces it leaves are known.
+  int writeError = 0;
+  uint64_t writeBytes = 0;
   while (ok) {
     const uint64_t percent = (total - remaining) * 100 / total;
     if (percent != last && percent != 100) {
@@ -202,7 +207,8 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
       written += static_cast<uint64_t>(n);
     }
     if (written < chunk) {
-      TellWriteFailed(dialog, chunk, errno, image);
+      writeError = errno != 0 ? errno : EIO;
+      writeBytes = chunk;
       ok = false;
       break;
     }
@@ -217,25 +223,32 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     int error = 0;
     whole = partial.Finish(error);
     if (!whole) {
-      TellWriteFailed(dialog, 0, error, image);
+      writeError = error;
       ok = false;
     }
   }
   // The name, and the folder that holds it, are on the disk before the image is called made; the
   // partial file stays claimed until then.
   // A whole image that could not take its name stays where it is, and the user is told where.
-  bool kept = false;
-  if (const int error = ok ? pictavo::PutOutputInPlace(*whole, image, false) : 0; error != 0) {
-    FillMessage(message, reader.createError, image.c_str(), error);
-    Tell(dialog, (InWords(message, error, image) + "\nThe finished image is kept as " + part).c_str(),
-         MB_ICONERROR);
+  // What could not be removed (a share gone away) is named in the words, not left unsaid.
+  ImageLeft left;
+  const int putError = ok ? pictavo::PutOutputInPlace(*whole, image, false) : 0;
+  if (putError != 0) {
     partial.Keep();
+    left.kept = part;
     ok = false;
-    kept = true;
   }
   if (!ok) {
-    if (!kept) partial.Remove();
-    pictavo::ReleaseOutputName(image);
+    if (left.kept.empty() && !partial.Remove()) left.files.push_back(part);
+    if (!pictavo::ReleaseOutputName(image)) left.files.insert(left.files.begin(), image);
+    if (filesLeft) *filesLeft = !left.kept.empty() || !left.files.empty();
+  }
+  if (putError != 0) {
+    FillMessage(message, reader.createError, image.c_str(), putError);
+    WriteErrorLog("%s", message);
+    Tell(dialog, ImageNotWrittenText(putError, image, left).GetString(), MB_ICONERROR);
+  } else if (writeError != 0) {
+    TellWriteFailed(dialog, writeBytes, writeError, image, left);
   }
   if (!ok) return 0;
   if (made) *made = image;
@@ -276,8 +289,10 @@ int BurnDVDFolderWithNero(const char* dvdFolder, IDvdBurnDriverDialog* dialog) {
   return 1;
 }
 
-int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog, bool* burned) {
+int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog, bool* burned,
+                              bool* imageLeft) {
   if (burned) *burned = false;
+  if (imageLeft) *imageLeft = false;
   void* tree = BuildDVDImageTree(dvdFolder);
   if (!tree) {
     Tell(dialog, "Error while creating dvd video file system.", MB_ICONERROR);
@@ -320,7 +335,7 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
         // The image file asked for with the disc is still made, before the failure is told, so
         // that the words can say where it is.
         std::string made = report.imageMade ? report.imageMadePath : std::string();
-        if (wantImage && !imageMade) WriteStarBurnDiscImage(dvdFolder, dialog, tree, &made);
+        if (wantImage && !imageMade) WriteStarBurnDiscImage(dvdFolder, dialog, tree, &made, imageLeft);
         if (!made.empty()) text += std::string("\n\n") + ImageMadeAfterBurnFailedText(made).GetString();
         // A cancel of that image ends the job as every cancel does: without a word.
         if (!JobCancelled()) Tell(dialog, text.c_str(), MB_ICONERROR);
@@ -335,7 +350,7 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
     }
     if (burned) *burned = true;
   }
-  if (wantImage && !imageMade && !WriteStarBurnDiscImage(dvdFolder, dialog, tree)) {
+  if (wantImage && !imageMade && !WriteStarBurnDiscImage(dvdFolder, dialog, tree, nullptr, imageLeft)) {
     FreeDVDImageTree(tree);
     return 0;
   }
@@ -344,8 +359,9 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
   return 1;
 }
 
-int WriteStarBurnDiscImage(const char*, IDvdBurnDriverDialog* dialog, void* tree, std::string* made) {
-  return WriteTreeImage(g_bStarBurnIsoTree ? kIsoReader : kVideoReader, dialog, tree, made);
+int WriteStarBurnDiscImage(const char*, IDvdBurnDriverDialog* dialog, void* tree, std::string* made,
+                           bool* filesLeft) {
+  return WriteTreeImage(g_bStarBurnIsoTree ? kIsoReader : kVideoReader, dialog, tree, made, filesLeft);
 }
 
 int WriteIsoTreeImage(const char*, IDvdBurnDriverDialog* dialog, void* tree) {

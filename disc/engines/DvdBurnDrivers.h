@@ -35,14 +35,17 @@ CString CopyPromptText(int done, int copies);
 // was posted. 0: a failure (told) or a cancel of the job; nothing posted.
 int BurnDVDFolderWithNero(const char* dvdFolder, IDvdBurnDriverDialog* dialog);
 // `burned` (optional) comes back true when every copy asked for was burned, so that a failure
-// after it was the image's alone.
-int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog, bool* burned = nullptr);
+// after it was the image's alone; `imageLeft` (optional) true when the failed image's words named
+// files it left (the whole image kept under its partial name, pieces that could not be removed).
+int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog, bool* burned = nullptr,
+                              bool* imageLeft = nullptr);
 
 // The image file of a StarBurn tree at the options' image path: WriteIsoTreeImage when the tree
 // is an ISO 9660 file tree (g_bStarBurnIsoTree), else WriteDvdVideoTreeImage. 1 written whole;
-// 0 failed (told) or cancelled, with no file left. `made` (optional) takes the path the image was
-// put at (its name may have taken a number).
+// 0 failed (told) or cancelled, with no file left but those the words named (`filesLeft`, optional,
+// then true). `made` (optional) takes the path the image was put at (its name may have taken a
+// number).
 int WriteStarBurnDiscImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree,
-                           std::string* made = nullptr);
+                           std::string* made = nullptr, bool* filesLeft = nullptr);
 int WriteIsoTreeImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree);
 int WriteDvdVideoTreeImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree);

@@ -250,8 +250,16 @@ int DvdJob::Burn(const CString& folder) {
   if (m_steps.UseMakersEngine()) return BurnWithMakersEngine(folder);
   WriteLog(" ========= Burn DVD with integrated burning engine ===== ");
   bool burned = false;
-  if (!m_steps.BurnWithStarBurn(folder, &told, &burned))
-    return Failed(Text(burned ? IDS_DVD_IMAGE_AFTER_BURN_FAILED : failed), told);
+  bool imageLeft = false;
+  if (!m_steps.BurnWithStarBurn(folder, &told, &burned, &imageLeft)) {
+    // An image whose words named the files it left is not said to have written nothing.
+    if (burned)
+      return Failed(
+          Text(imageLeft ? IDS_DVD_IMAGE_AFTER_BURN_FAILED_FILES_LEFT : IDS_DVD_IMAGE_AFTER_BURN_FAILED),
+          told);
+    return Failed(
+        Text(imageLeft && failed == IDS_DVD_IMAGE_FAILED ? IDS_DVD_IMAGE_FAILED_FILES_LEFT : failed), told);
+  }
   return 0;
 }
 

@@ -68,7 +68,7 @@ class IDvdJobSteps {
   // told when `told` comes back true).
   virtual int BurnWithNero(const CString& folder, bool* told) = 0;
   // StarBurn also says whether the discs were burned before it failed (then only the image failed).
-  virtual int BurnWithStarBurn(const CString& folder, bool* told, bool* burned) = 0;
+  virtual int BurnWithStarBurn(const CString& folder, bool* told, bool* burned, bool* imageLeft) = 0;
   // The maker's engine: the name of the working burner, one image run (0 started), and after its
   // done events (or a failure of the run, see ImageRunFailed) whether it wrote all it had to.
   virtual CString BurnerName() = 0;

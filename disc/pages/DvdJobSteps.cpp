@@ -133,9 +133,9 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     *told = true;
     return BurnDVDFolderWithNero(folder, m_dialog);
   }
-  int BurnWithStarBurn(const CString& folder, bool* told, bool* burned) override {
+  int BurnWithStarBurn(const CString& folder, bool* told, bool* burned, bool* imageLeft) override {
     *told = true;
-    return BurnDVDFolderWithStarBurn(folder, m_dialog, burned);
+    return BurnDVDFolderWithStarBurn(folder, m_dialog, burned, imageLeft);
   }
   CString BurnerName() override {
     char name[260] = {};

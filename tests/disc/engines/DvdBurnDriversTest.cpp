@@ -3,10 +3,13 @@
 // without a part-written image.
 #include "disc/engines/DvdBurnDrivers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@
 #include "platform/base/FileFaults.h"
 #include "tests/disc/engines/DvdFixtures.h"
 #include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/FaultShare.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
@@ -493,4 +497,82 @@ TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   SetNeroUi({});
   EXPECT_EQ(nero.boxes, std::vector<std::string>{"Error while open device"});
   EXPECT_FALSE(nero.Finished());
+}
+
+// An image on a share that failed says what is on the share afterwards: the whole image kept
+// under its partial name when the share refused only the rename onto its name; the placeholder
+// and the partial file named when the share answered errors from the middle of the writing on,
+// so that their removes failed too.
+TEST_F(StarBurnDriver, AnImageOnAFailedShareSaysWhatItLeft) {
+  pictavo::test::FaultShare share;
+  if (!share.Mounted()) GTEST_SKIP() << "no FUSE here";
+  using Fault = pictavo::test::FaultShare::Fault;
+  options->bOutputBurnDVD = 0;
+  options->bOutputImage = 1;
+  std::snprintf(options->szImagePath, sizeof(options->szImagePath), "%s", (share / "trip.iso").c_str());
+  // A master that stops after its first 256 KB until the test opens its gate.
+  const std::string gate = scratch / "gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  const std::string master = scratch / "master.sh";
+  std::ofstream(master) << "#!/bin/sh\ncase \"$*\" in *-print-size*) exec genisoimage \"$@\";; esac\n"
+                        << "genisoimage \"$@\" | { head -c 262144; cat '" << gate << "' >/dev/null; cat; }\n";
+  fs::permissions(master, fs::perms::owner_all);
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool midway;  // the fault comes at the master's gate
+    const char* words;
+    std::vector<std::string> left;  // on the share afterwards
+  };
+  const Case cases[] = {
+      {"I/O errors while writing",
+       Fault::kEio,
+       true,
+       "The disc image trip.iso could not be written, and what was made of it could not be removed: "
+       "trip.iso, trip.iso.part.",
+       {"trip.iso", "trip.iso.part"}},
+      {"rename refused",
+       Fault::kNoRename,
+       false,
+       "The finished disc image could not take the name trip.iso; it is kept as trip.iso.part.",
+       {"trip.iso.part"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog dialog(&list);
+    if (!c.midway) share.Set(c.fault, true);
+    bool burned = true;
+    bool imageLeft = false;
+    int result = -1;
+    {
+      pictavo::test::ScopedEnv tool("PICTAVO_GENISOIMAGE", c.midway ? master.c_str() : "");
+      int unblock = -1;  // lets the gate's opening below end should the job end before the gate
+      auto job = std::async(std::launch::async, [&] {
+        const int made = BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog, &burned, &imageLeft);
+        unblock = ::open(gate.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return made;
+      });
+      if (c.midway) {
+        // Opened once the master waits at its gate, with the image partly written.
+        const int fd = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);
+        share.Set(c.fault, true);
+        if (fd >= 0) ::close(fd);
+      }
+      result = job.get();
+      if (unblock >= 0) ::close(unblock);
+    }
+    share.Set(c.fault, false);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(burned);
+    EXPECT_TRUE(imageLeft);
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    EXPECT_NE(dialog.boxes[0].find(c.words), std::string::npos) << dialog.boxes[0];
+    EXPECT_EQ(dialog.boxes[0].find("nothing of it was kept"), std::string::npos) << dialog.boxes[0];
+    // The words are true: what they name is there, and nothing else is.
+    std::vector<std::string> there;
+    for (const auto& entry : fs::directory_iterator(share.Path())) there.push_back(entry.path().filename());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(there, c.left);
+    for (const std::string& name : there) fs::remove(share / name);
+  }
 }

@@ -101,10 +101,11 @@ class FakeSteps : public IDvdJobSteps {
     *told = burnTold;
     return burnResult;
   }
-  int BurnWithStarBurn(const CString&, bool* told, bool* burned) override {
+  int BurnWithStarBurn(const CString&, bool* told, bool* burned, bool* imageLeft) override {
     calls.push_back("starburn");
     *told = burnTold;
     *burned = discsBurned;
+    *imageLeft = !burnResult && filesLeft;
     return burnResult;
   }
   CString BurnerName() override { return "Virtual recorder"; }
@@ -391,21 +392,41 @@ TEST_F(DvdWorker, EveryFailureEndsTheJobOnceWithoutFinishing) {
   }
 }
 
-// An image whose words name the files it left is not also said to have written nothing.
+// An image whose words name the files it left (the whole image kept under its partial name,
+// pieces a share that went away kept) is not also said to have written nothing, on either road.
 TEST_F(DvdWorker, AFailedImageIsSaidOnceWithWhatItLeft) {
-  for (const bool left : {false, true}) {
-    SCOPED_TRACE(left);
+  struct Case {
+    const char* name;
+    bool makers;
+    bool discsBurned;
+    bool left;
+    const char* reason;  // the image's own words ahead of the job's (the maker's engine)
+    UINT job;
+  };
+  const Case cases[] = {
+      {"maker's engine", true, false, false, "The recorder stopped.\n", IDS_DVD_IMAGE_FAILED},
+      {"maker's engine, files left", true, false, true, "The finished image is kept as trip.iso.part.\n",
+       IDS_DVD_IMAGE_FAILED_FILES_LEFT},
+      {"StarBurn", false, false, false, "", IDS_DVD_IMAGE_FAILED},
+      {"StarBurn, files left", false, false, true, "", IDS_DVD_IMAGE_FAILED_FILES_LEFT},
+      {"StarBurn after the discs", false, true, false, "", IDS_DVD_IMAGE_AFTER_BURN_FAILED},
+      {"StarBurn after the discs, files left", false, true, true, "",
+       IDS_DVD_IMAGE_AFTER_BURN_FAILED_FILES_LEFT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SetUp();
-    GetProject()->GetOptionsData()->bOutputBurnDVD = 0;
+    GetProject()->GetOptionsData()->bOutputBurnDVD = c.discsBurned ? 1 : 0;
     FakeSteps steps;
     steps.needsEncode = {false, false, false};
-    steps.makers = true;
+    steps.makers = c.makers;
     steps.runResults = {0};
-    steps.filesLeft = left;
+    steps.burnResult = 0;
+    steps.burnTold = true;
+    steps.discsBurned = c.discsBurned;
+    steps.filesLeft = c.left;
     EXPECT_EQ(RunDvdEncodeJob(steps), -1);
-    const CString reason = left ? "The finished image is kept as trip.iso.part." : "The recorder stopped.";
-    EXPECT_EQ(steps.failure,
-              reason + "\n" + LoadLangString(left ? IDS_DVD_IMAGE_FAILED_FILES_LEFT : IDS_DVD_IMAGE_FAILED));
+    EXPECT_EQ(steps.failure, c.reason + LoadLangString(c.job));
     TearDown();
   }
 }
