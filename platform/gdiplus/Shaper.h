@@ -31,6 +31,9 @@ struct ShapingFont {
   bool fallback = true;
 };
 
+// Appends `c` to `out` as UTF-8; a code point UTF-8 cannot hold (a surrogate, past U+10FFFF) as U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Shapes `text` as a single line of a paragraph written in `direction`. Tabs show as spaces, other
 // control characters as nothing. Faces it used beside the family's are added to `faces`, which
 // keeps them alive.
