@@ -694,10 +694,13 @@ TEST_F(LanguageTest, DatesAndTagOfOutputs) {
   when.tm_hour = 7;
   when.tm_min = 5;
   when.tm_sec = 9;
-  Use("lang_dates.ini");
+  // A file of its own for each case: the program reads a language file once and keeps its words.
+  int n = 0;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.general);
-    WriteLanguage("lang_dates.ini", std::string("[General]\nLanguage=Dates\n") + c.general + "\n");
+    const std::string name = "lang_dates" + std::to_string(n++) + ".ini";
+    WriteLanguage(name.c_str(), std::string("[General]\nLanguage=Dates\n") + c.general + "\n");
+    Use(name.c_str());
     EXPECT_EQ(LanguageDateText(when, false), c.date);
     EXPECT_EQ(LanguageDateText(when, true), c.dateTime);
     EXPECT_EQ(LanguageTag(), c.tag);
