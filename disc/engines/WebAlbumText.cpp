@@ -6,10 +6,13 @@
 #include "platform/base/Utf8.h"
 #include "services/LanguageFile.h"
 
-CString HtmlEscape(LPCTSTR text) {
-  std::string out;
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-    switch (*p) {
+namespace {
+
+// Appends `text` with markup's characters as entities; a page's own text also has its "'" and its
+// "$" (which would name a template variable) made entities, a template's words keep their variables.
+void AppendEscaped(std::string& out, std::string_view text, bool variablesToo) {
+  for (const char c : text) {
+    switch (c) {
       case '&':
         out += "&amp;";
         break;
@@ -23,16 +26,23 @@ CString HtmlEscape(LPCTSTR text) {
         out += "&quot;";
         break;
       case '\'':
-        out += "&#39;";
+        out += variablesToo ? "&#39;" : "'";
         break;
       case '$':
-        out += "&#36;";
+        out += variablesToo ? "&#36;" : "$";
         break;
       default:
-        out += *p;
+        out += c;
         break;
     }
   }
+}
+
+}  // namespace
+
+CString HtmlEscape(LPCTSTR text) {
+  std::string out;
+  AppendEscaped(out, text != nullptr ? std::string_view(text) : std::string_view(), true);
   return CString(std::move(out));
 }
 
@@ -81,24 +91,7 @@ CString TranslateTemplateWords(const CString& text) {
     const std::string english(in.substr(open + kOpen.size(), close - open - kOpen.size()));
     const CString words = TranslateDictionaryWord(english.c_str());
     // The language file's words as text: markup in them stays letters; "$" stays a variable.
-    for (const char c : words.View()) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        default:
-          out += c;
-      }
-    }
+    AppendEscaped(out, words.View(), false);
     at = close + kClose.size();
   }
   out.append(in.substr(at));

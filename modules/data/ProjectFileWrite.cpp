@@ -538,6 +538,17 @@ bool CheckOnWorker(const std::shared_ptr<SaveChecks>& checks) {
   return true;
 }
 
+// A save the user stopped: said, the file left as it was.
+BOOL SaveStopped(const std::string& native, Progress& progress) {
+  CString message;
+  message.Format(DataFormat("%s was not saved: the save was stopped. The file there was left as it was."),
+                 native.c_str());
+  SetLastFileError(message);
+  SetLastError(CDVDProject::kErrorSaveCancelled);
+  progress.Report(1.0f);
+  return FALSE;
+}
+
 }  // namespace
 }  // namespace pictavo::data::projectfile
 
@@ -561,15 +572,7 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
   // the other saved in between.
   checks->compare = !bReplaceChanged && native == m_fileStamp.path;
   checks->stamp = m_fileStamp;
-  if (!pf::CheckOnWorker(checks)) {
-    CString message;
-    message.Format("%s was not saved: the save was stopped. The file there was left as it was.",
-                   native.c_str());
-    pf::SetLastFileError(message);
-    SetLastError(kErrorSaveCancelled);
-    progress.Report(1.0f);
-    return FALSE;
-  }
+  if (!pf::CheckOnWorker(checks)) return pf::SaveStopped(native, progress);
   // Saved through a link, the file written is the link's target: names relative to the project
   // are relative to the folder that file lies in, where the next open reads them from.
   const std::string target = checks->target;
@@ -651,15 +654,7 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
     }
     if (worker.joinable()) worker.join();
   }
-  if (writer.Cancelled()) {
-    CString message;
-    message.Format("%s was not saved: the save was stopped. The file there was left as it was.",
-                   native.c_str());
-    pf::SetLastFileError(message);
-    SetLastError(kErrorSaveCancelled);
-    progress.Report(1.0f);
-    return FALSE;
-  }
+  if (writer.Cancelled()) return pf::SaveStopped(native, progress);
   if (error != ERROR_SUCCESS) {
     // A disk made for Windows answers a name it refuses as a missing folder or a bad argument:
     // the user is told which characters of the name to leave out.
